@@ -41,6 +41,9 @@ struct KxTFTPMsg {
     QString FileName;
     // 64 bits: with block numbers rolling over, a transfer is no longer capped at 32 MiB.
     qint64 TotalBytes = 0;
+    // The whole file's size where it is known: a read's file, or the size a writing
+    // client announced (tsize); -1 otherwise.
+    qint64 FileSize = -1;
     qint32 BlockBytes = -1;
     qint32 RemotePort = 0;
     qint32 SessionNo = -1;

@@ -240,6 +240,7 @@ void _TFTPSession::Settle(qint64 fileSize)
     m_blockSize = settled.blockSize;
     m_window = settled.window;
     m_tsize = settled.tsize;
+    Msg.FileSize = fileSize >= 0 ? fileSize : m_tsize;
     if (settled.timeoutS > 0) {
         m_clock.Fix(1000 * settled.timeoutS);
         m_giveUpMs = qMax(m_giveUpMs, 1000 * settled.timeoutS);

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -129,10 +128,25 @@ void KxTransferScreen::ExpectDevice(const QString &pcAddress, const QString &fil
     m_failureTold = false;
     m_outcome = Outcome::Pending;
     m_connectWait.start(ConnectWaitMs);
+    m_expectClock.start();
     if (m_server)
         m_progress = QStringLiteral("waiting for the device to connect to %1 port %2").arg(pcAddress).arg(m_server->Port());
     if (m_waiting)
         m_waiting->SetProgress(m_progress);
+}
+
+void KxTransferScreen::ExpectNothing()
+{
+    m_connectWait.stop();
+    m_outcome = Outcome::None;
+}
+
+void KxTransferScreen::DiagnoseNow()
+{
+    if (m_outcome != Outcome::Pending || !m_connectWait.isActive())
+        return;
+    m_connectWait.stop();
+    TellNoConnection(int(m_expectClock.elapsed()));
 }
 
 void KxTransferScreen::FollowIn(TFM_Waiting *notice)
@@ -159,9 +173,8 @@ void KxTransferScreen::Observe(const KxTFTPMsg &msg)
     if (msg.Code == KxTFTPCode::Connected) {
         m_progress = QStringLiteral("the device is connected");
     } else if (msg.Code == KxTFTPCode::Transferring) {
-        // A file the device reads has a known size; one it writes only its count so far.
-        const qint64 size = msg.Operation == 1 && m_server
-                                ? QFileInfo(m_server->Directory() + msg.FileName).size() : 0;
+        // A file the device reads has a known size, one it writes only when announced.
+        const qint64 size = msg.FileSize;
         m_progress = size > 0 ? QStringLiteral("%1 of %2 bytes (%3%)")
                                     .arg(msg.TotalBytes).arg(size).arg(msg.TotalBytes * 100 / size)
                               : QStringLiteral("%1 bytes").arg(msg.TotalBytes);
@@ -200,6 +213,11 @@ void KxTransferScreen::Stalled(const QString &text)
 
 void KxTransferScreen::NoConnection()
 {
+    TellNoConnection(ConnectWaitMs);
+}
+
+void KxTransferScreen::TellNoConnection(int waitedMs)
+{
     if (!m_server)
         return;
     const QString port = QString::number(m_server->Port());
@@ -208,7 +226,7 @@ void KxTransferScreen::NoConnection()
                        "Likely causes: a firewall on this PC blocks UDP to port %2; the PC address %1 "
                        "is on another network than the device's; UDP port %2 is not available on this PC.")
             .arg(m_expectedAddress, port)
-            .arg((ConnectWaitMs + 999) / 1000);
+            .arg(qMax(1, (waitedMs + 500) / 1000));
     ShowStatus(text);
     m_failureTold = true;
     Dialogs().ShowMessage(this, text);

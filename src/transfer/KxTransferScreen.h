@@ -5,6 +5,7 @@
 #include "KxScreen.h"
 #include "KxTFTPServer.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -56,6 +57,11 @@ protected:
     // unless it connects within ConnectWaitMs, the status line and a message say why it
     // probably did not.
     void ExpectDevice(const QString &pcAddress, const QString &fileName);
+    // The device refused the transfer: it is not waited for.
+    void ExpectNothing();
+    // The device says it is done and nothing came: if it never connected, why not is
+    // told now rather than when the wait is over.
+    void DiagnoseNow();
     // A transfer stopped part-way; `text` says after how many bytes. By default the
     // status line and a message tell it.
     virtual void Stalled(const QString &text);
@@ -76,10 +82,12 @@ protected:
 private:
     void Observe(const KxTFTPMsg &msg);
     void NoConnection();
+    void TellNoConnection(int waitedMs);
     void Conclude(Outcome outcome, const QString &failure = {});
 
     std::unique_ptr<KxTFTPServer> m_server;
     QTimer m_connectWait;
+    QElapsedTimer m_expectClock;
     QString m_expectedAddress;
     QString m_expectedFile;
     QString m_progress;                // the transfer's state as the server sees it

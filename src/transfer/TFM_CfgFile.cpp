@@ -136,6 +136,7 @@ void TFM_CfgFile::ShowNotice()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_notice = TFM_Waiting::ShowNotice(this, QStringLiteral("Please wait..."),
                                        QStringLiteral("The settings are saving and taking effect."), QString());
+    FollowIn(m_notice);
 }
 
 void TFM_CfgFile::CloseNotice()
@@ -166,6 +167,7 @@ void TFM_CfgFile::Bt_OKClick()
     m_upgFile->setText(*name);
     m_backupMode = false;
     ShowNotice();
+    ExpectDevice(m_tfpSrv->text(), *name);
     Guard([this] { m_address->SetFromControls(true, true); });
     KxSelectCommand(m_transfer, m_tfpCom, QStringLiteral("Get"));
     Guard([this] { m_transfer->SetFromControls(true, true); });
@@ -191,6 +193,7 @@ void TFM_CfgFile::Bt_UploadClick()
         *name += QStringLiteral(".kcf");
     m_upgFile->setText(*name);
     ShowNotice();
+    ExpectDevice(m_tfpSrv->text(), *name);
     Guard([this] { m_address->SetFromControls(true, true); });
     KxSelectCommand(m_transfer, m_tfpCom, QStringLiteral("Put"));
     m_backupMode = true;
@@ -202,12 +205,16 @@ void TFM_CfgFile::Bt_UploadClick()
     m_upgFile->clear();
 }
 
-void TFM_CfgFile::Failed()
+void TFM_CfgFile::Failed(bool nothingArrived)
 {
     m_backup.open = false;
     m_arrival.stop();
     CloseNotice();
     Dialogs().MessageBox(this, kNotSaved, QStringLiteral("ERROR"));
+    if (nothingArrived)
+        DiagnoseNow();
+    else
+        ExpectNothing();
 }
 
 void TFM_CfgFile::TransferCommandComplete(const KxSNMPError &error)
@@ -275,6 +282,6 @@ void TFM_CfgFile::DecideBackup()
         Dialogs().MessageBox(this, kSaved, QStringLiteral("OK"));
     } else if (!m_backup.received && idle
                && (m_backup.failed || (m_backup.commandDone && !m_arrival.isActive()))) {
-        Failed();
+        Failed(!m_backup.failed);
     }
 }

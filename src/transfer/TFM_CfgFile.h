@@ -39,7 +39,8 @@ private:
     void CloseNotice();
     void TransferCommandComplete(const KxSNMPError &error);
     void UpgradeCommandComplete(const KxSNMPError &error);
-    void Failed();
+    // With `nothingArrived`, the device said it sent the backup and none came.
+    void Failed(bool nothingArrived = false);
     // The backup's file, as the server reports on it.
     void OnTransfer(const KxTFTPMsg &msg);
     void DecideBackup();

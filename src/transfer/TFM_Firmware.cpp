@@ -253,6 +253,7 @@ void TFM_Firmware::TransferCommandComplete(const KxSNMPError &error)
 void TFM_Firmware::UpgradeCommandComplete(const KxSNMPError &error)
 {
     if (error.Code != 0) {
+        ExpectNothing();
         ShowStatus(error.Text);
         return;
     }

@@ -196,25 +196,32 @@ void TLogForm::GetBtnClick()
     QFile::remove(QDir(m_incoming.path()).filePath(LogFileName));
     m_state = Fetch();
     m_state.open = true;
-    if (!Guard([this] { m_fetch->SetFromControls(true, true); }))
+    ExpectDevice(m_server->text(), LogFileName);
+    if (!Guard([this] { m_fetch->SetFromControls(true, true); })) {
+        ExpectNothing();
         m_state.open = false;
+    }
 }
 
 void TLogForm::FetchComplete(const KxSNMPError &error)
 {
     if (error.Code != 0) {
+        ExpectNothing();
         m_state.open = false;
         ShowStatus(error.Text);
         return;
     }
     KxSelectCommand(m_getLog, m_getCombo, QStringLiteral("get"));
-    if (!Guard([this] { m_getLog->SetFromControls(true, true); }))
+    if (!Guard([this] { m_getLog->SetFromControls(true, true); })) {
+        ExpectNothing();
         m_state.open = false;
+    }
 }
 
 void TLogForm::GetLogComplete(const KxSNMPError &error)
 {
     if (error.Code != 0) {
+        ExpectNothing();
         m_state.open = false;
         ShowStatus(error.Text);
         return;
@@ -253,6 +260,8 @@ void TLogForm::Decide()
     } else {
         // Rows of an earlier fetch would pass for this one's.
         m_view->clear();
+        // Why the device never came goes to a message; the status line keeps "Get fail.".
+        DiagnoseNow();
         ShowStatus(QStringLiteral("Get fail."));
     }
 }

@@ -2,12 +2,14 @@
 // configuration files through the screen's own TFTP server on loopback.
 #include "KxDialogs.h"
 #include "TFM_CfgFile.h"
+#include "TFM_Waiting.h"
 #include "TransferScreenFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -152,6 +154,13 @@ private slots:
         QCOMPARE(child<QLineEdit>(screen, "Ed_UpgFile")->text(), QString());
         QVERIFY(!screen.isEnabled()); // the notice is up
         QVERIFY(screen.BackupMode());
+        // Under the notice's own lines, what the server sees.
+        QLabel *progress = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *notice = qobject_cast<TFM_Waiting *>(w))
+                progress = notice->Line("La_Progress");
+        QVERIFY(progress);
+        QCOMPARE(progress->text(), "waiting for the device to connect to 127.0.0.1 port " + QString::number(m_tftpPort));
 
         QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->Boxes(), Boxes({{"OK", kSaved}}), 15000);
         QVERIFY(screen.isEnabled());
@@ -249,16 +258,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("deviceArgs");
         QTest::addColumn<bool>("stalls"); // the device starts the file, then stops
-        QTest::newRow("device acknowledges but never sends") << QStringList{"--lose-uploads"} << false;
-        QTest::newRow("device stops after one block") << QStringList{"--lose-uploads"} << true;
+        QTest::addColumn<bool>("diagnosed"); // the device never came: the user is told why
+        QTest::newRow("device acknowledges but never sends") << QStringList{"--lose-uploads"} << false << true;
+        QTest::newRow("device stops after one block") << QStringList{"--lose-uploads"} << true << false;
+        // The device's own failure report stands for itself.
         QTest::newRow("device cannot reach the server")
-            << QStringList{"--tftp-port", QString::number(simtest::freeUdpPort())} << false;
+            << QStringList{"--tftp-port", QString::number(simtest::freeUdpPort())} << false << false;
     }
 
     void undeliveredBackupFailsAndKeepsTheOlderOne()
     {
         QFETCH(QStringList, deviceArgs);
         QFETCH(bool, stalls);
+        QFETCH(bool, diagnosed);
         if (!deviceArgs.contains("--tftp-port"))
             deviceArgs << "--tftp-port" << QString::number(m_tftpPort);
         simtest::Simulator device(deviceArgs);
@@ -278,12 +290,25 @@ private slots:
         QUdpSocket stalled;
         if (stalls)
             QVERIFY(startStalledUpload(stalled, m_tftpPort, "old.kcf"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->Boxes(), Boxes({{"ERROR", kNotSaved}}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->Boxes().value(0), (QPair<QString, QString>{"ERROR", kNotSaved}), 20000);
         QVERIFY(screen.isEnabled());
         QCOMPARE(readFile(path), QByteArray("older backup\n"));
         QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.kcf"}));
         QTest::qWait(200);
-        QCOMPARE(m_dialogs->Boxes().size(), 1);
+        QCOMPARE(m_dialogs->Boxes().size(), diagnosed ? 2 : 1);
+        if (diagnosed) {
+            // Told when the device says it is done, not only once the connection wait is over.
+            // The time told is the time waited since the command: the file's wait and a little.
+            const QString port = QString::number(m_tftpPort);
+            const QRegularExpressionMatch told =
+                QRegularExpression("^The device did not connect to the TFTP server at 127\\.0\\.0\\.1 port " + port
+                                   + " within (\\d+) seconds\\. Likely causes: a firewall on this PC blocks UDP to port "
+                                   + port + "; the PC address 127\\.0\\.0\\.1 is on another network than the device's; "
+                                   "UDP port " + port + " is not available on this PC\\.$")
+                    .match(m_dialogs->BoxTexts()[1]);
+            QVERIFY2(told.hasMatch(), qPrintable(m_dialogs->BoxTexts()[1]));
+            QVERIFY2(told.captured(1).toInt() >= 3 && told.captured(1).toInt() <= 5, qPrintable(told.captured(1)));
+        }
         QVERIFY2(device.stop(), qPrintable(device.error()));
     }
 };

@@ -143,12 +143,19 @@ private slots:
         f.Open<TLogForm>(m_reference, [&](TLogForm &screen) {
             QVERIFY2(waitForStatus(screen, kGetFail), qPrintable(status(screen)));
             QCOMPARE(rows(screen), QList<QStringList>());
+            // The device said it sent the log and never came: the user is told why at once.
+            const QString why = "The device did not connect to the TFTP server at 127.0.0.1 port "
+                                + QString::number(m_tftpPort) + " within ";
+            QCOMPARE(f.Dialogs().BoxTexts().size(), 1);
+            QVERIFY2(f.Dialogs().BoxTexts()[0].startsWith(why), qPrintable(f.Dialogs().BoxTexts()[0]));
             QVERIFY(writeFile(QDir(screen.Server()->Directory()).filePath(TLogForm::LogFileName),
                               "stale | [System] left in the served folder\n"));
+            new QTreeWidgetItem(view(screen), QStringList{"old", "System", "a row shown before"});
             click(screen, "GetBtn");
             QCOMPARE(status(screen), QString("Refresh...!"));
             QVERIFY2(waitForStatus(screen, kGetFail), qPrintable(status(screen)));
             QCOMPARE(rows(screen), QList<QStringList>());
+            QCOMPARE(f.Dialogs().BoxTexts().size(), 2);
         });
         QVERIFY(QTest::qWaitFor([&] { return f.Sim().output().contains("tftp put LogFile.RD log lost"); }, 3000));
     }
