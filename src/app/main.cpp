@@ -72,6 +72,11 @@ int main(int argc, char **argv)
     // The application's title: plain messages and the error box carry it.
     QApplication::setApplicationName(QStringLiteral("RWN-3460"));
     const bool signalsCaught = catchEndSignals();
+    // Any local user can read a process's arguments: the communities and passwords stay
+    // only in start-up's copy, which ends in the session values. Hidden before anything
+    // else is built, so that they are readable for as short a time as can be.
+    QStringList arguments = QApplication::arguments().mid(1);
+    KxStartup::HideSecretArguments(int(processArguments.size()), processArguments.data());
     int code = 0;
     {
         TMainForm form;
@@ -81,10 +86,6 @@ int main(int argc, char **argv)
             // Every event loop ends, also a screen's modal one.
             QObject::connect(ending.get(), &QSocketNotifier::activated, &app, &QCoreApplication::quit);
         }
-        QStringList arguments = QApplication::arguments().mid(1);
-        // Any local user can read a process's arguments: the communities and passwords
-        // stay only in start-up's copy, which ends in the session values.
-        KxStartup::HideSecretArguments(int(processArguments.size()), processArguments.data());
         const bool started = form.FormCreate(std::exchange(arguments, {}));
         if (!started)
             return 0;

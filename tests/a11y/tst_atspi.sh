@@ -36,8 +36,10 @@ if [ "${TST_ATSPI_INSIDE:-}" != 1 ]; then
     rm -rf "$work"
   }
   trap cleanup EXIT
-  # A display of its own: Xvfb picks a free number and tells it once it is ready.
-  exec 3< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 2>"$work/xvfb.log")
+  # A display of its own: Xvfb picks a free number and tells it once it is ready. An X
+  # server resets when its last client leaves (the bus launcher comes and goes before
+  # the module connects), and a connection tried during the reset is refused: no reset.
+  exec 3< <(exec Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 1024x768x24 2>"$work/xvfb.log")
   xvfb_pid=$!
   read -r -t 15 display <&3 || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
   # The AT-SPI bus keeps its "enabled" switch in GSettings: in memory, so that the test
@@ -115,7 +117,7 @@ check() {
   while [ "$1" != "--" ]; do client_args+=("$1"); shift; done
   shift
   (cd "$work" && exec env RWN3460_REGISTRY="$work/registry.ini" XDG_RUNTIME_DIR="$work/run" \
-      QT_QPA_PLATFORM=xcb "$module" "$@") > "$work/module-$name.out" 2>&1 &
+      QT_QPA_PLATFORM=xcb ${module_env[@]+"${module_env[@]}"} "$module" "$@") > "$work/module-$name.out" 2>&1 &
   local module_pid=$!
   local result=0
   timeout 90 /usr/bin/python3 "$client" "$mode" "${client_args[@]}" || result=$?
@@ -133,6 +135,8 @@ check() {
   wait "$module_pid" 2>/dev/null || true
   if [ $result -ne 0 ]; then
     tail -n 20 "$work/module-$name.out" >&2
+    echo "tst_atspi: the X server's log:" >&2
+    tail -n 20 "$work/xvfb.log" >&2 || true
     fail "$name: failed"
   fi
   echo "tst_atspi: $name: passed"
@@ -147,6 +151,13 @@ check "communities" information "$caption" "$work/journal.txt" "$descr" "$contac
 check "address only" panel "$caption" any -- /I127.0.0.1
 check "SNMPv3" panel "$caption" on "$authpass" "$privpass" -- \
   /I127.0.0.1 /v3 "/t$port" /m3 /l2 "/n$user" "/A$authpass" "/P$privpass" /a2 /p3
+# A desktop that never switches the bus on: Qt's own switch alone lists the module.
+timeout 15 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+  org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:false \
+  >/dev/null || fail "could not switch the AT-SPI bus off"
+module_env=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+check "address only, Qt switch" panel "$caption" any -- /I127.0.0.1
+module_env=()
 
 # The journal holds the Save of the first run: the name typed through the client.
 grep -q "1.3.6.1.2.1.1.5.0|4|a11y-lobby" "$work/journal.txt" || fail "the Save is not in the journal"
