@@ -2,6 +2,7 @@
 
 #include "KxAccessible.h"
 #include "KxDeviceObjects.h"
+#include "KxMasked.h"
 #include "KxServiceKit.h"
 
 #include <QComboBox>
@@ -82,8 +83,7 @@ void TFM_LRADIUSSer::BuildForm()
     form->addRow(QStringLiteral("Name"), m_name);
     m_password = new QLineEdit(addGroup);
     m_password->setObjectName(QStringLiteral("Ed_PWD"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    KxMaskEdit(m_password);
     form->addRow(QStringLiteral("Password"), m_password);
     m_status = new QComboBox(addGroup);
     m_status->setObjectName(QStringLiteral("Cbox_Status"));

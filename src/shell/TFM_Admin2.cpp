@@ -107,7 +107,7 @@ bool ValidUserName(const QString &name)
 
 QLineEdit *PasswordEdit(QLineEdit *edit)
 {
-    edit->setEchoMode(QLineEdit::Password);
+    KxMaskEdit(edit);
     return edit;
 }
 

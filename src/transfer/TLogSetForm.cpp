@@ -108,7 +108,7 @@ void TLogSetForm::BuildControls()
     m_password = AddEdit(mail, QStringLiteral("Password:"), "Ed_Password");
     m_confirm = AddEdit(mail, QStringLiteral("Confirm Password:"), "Ed_Conpass");
     for (QLineEdit *edit : {m_password, m_confirm})
-        edit->setEchoMode(QLineEdit::Password);
+        KxMaskEdit(edit);
     connect(m_mailOn, &QCheckBox::toggled, this, &TLogSetForm::ApplyMailRule);
 
     QFormLayout *schedule = AddGroup(QStringLiteral("Email Log Schdule"));

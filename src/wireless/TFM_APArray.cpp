@@ -124,7 +124,7 @@ void TFM_APArray::BuildControls()
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("Ed_APArrayPW"));
     m_password->setAccessibleName(QStringLiteral("AP Array password"));
-    m_password->setEchoMode(QLineEdit::Password);
+    KxMaskEdit(m_password);
     form->addRow(QStringLiteral("AP Array password "), m_password);
     m_role = new KxRadioGroup(this);
     m_role->setObjectName(QStringLiteral("RadioGroup1"));

@@ -2,6 +2,8 @@
 // passphrase section with the RADIUS group, the list of enabled SSIDs and the buttons.
 #include "TFM_MultiSSIDNew.h"
 
+#include "KxMasked.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,7 +28,7 @@ QLineEdit *edit(QWidget *parent, const char *name, bool masked = false)
     auto *field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     if (masked)
-        field->setEchoMode(QLineEdit::Password);
+        KxMaskEdit(field);
     return field;
 }
 

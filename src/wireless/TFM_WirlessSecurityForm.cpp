@@ -2,6 +2,8 @@
 // passphrase section and its RADIUS part.
 #include "TFM_Wirless.h"
 
+#include "KxMasked.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -30,7 +32,7 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &caption, bo
     field->setObjectName(name);
     field->setAccessibleName(caption.trimmed());
     if (masked)
-        field->setEchoMode(QLineEdit::Password);
+        KxMaskEdit(field);
     return field;
 }
 

@@ -67,6 +67,19 @@ private slots:
         QCOMPARE(IsMasked(text), masked);
     }
 
+    // A secret's field shows asterisks, as the device masks its secrets, not the style's
+    // bullets.
+    void maskedFieldShowsAsterisks()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        KxMaskEdit(field);
+        window.show();
+        field->setText(QStringLiteral("s3cret"));
+        QCOMPARE(field->text(), QString("s3cret"));
+        QCOMPARE(field->displayText(), QString(6, '*'));
+    }
+
     void saveWaitShowsOneNoticeAndDisablesTheWindow()
     {
         QWidget window;
