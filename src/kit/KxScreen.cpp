@@ -1,5 +1,7 @@
 #include "KxScreen.h"
 
+#include "KxErrors.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,6 +72,14 @@ bool KxScreen::Guard(const std::function<void()> &step)
         ShowStatus(e.Text());
     }
     return false;
+}
+
+void KxScreen::KeepFirstFailure(KxSNMPRequest2Edits *request, QString &failure)
+{
+    request->Request.ErrorHandler = [request, &failure](const KxSNMPError &e) {
+        if (e.Code != 0 && failure.isEmpty())
+            failure = RequestLogLine(0, request->Request.VarList.ListName, e.Text);
+    };
 }
 
 QFormLayout *KxScreen::AddGroup(const QString &title, QBoxLayout *into)

@@ -46,6 +46,10 @@ protected:
     void StopRequests();
     // Runs a step; an error it raises is shown in the status line. False on error.
     bool Guard(const std::function<void()> &step);
+    // For a request without a status line of its own: its first failure is kept in
+    // `failure` (while that is empty) as the status line would have shown it, for the
+    // screen to tell once the reads after it no longer cover it.
+    void KeepFirstFailure(KxSNMPRequest2Edits *request, QString &failure);
 
     // The screen's body, above the status line.
     QVBoxLayout *Body() const { return m_body; }

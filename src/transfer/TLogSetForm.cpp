@@ -151,6 +151,8 @@ void TLogSetForm::BuildRequests()
         m_account = account;
         m_scheduleRequest = schedule;
         m_mail = mail;
+        for (KxSNMPRequest2Edits *r : {settings, account, schedule, mail})
+            KeepFirstFailure(r, m_readFailure);
     });
 }
 
@@ -158,17 +160,23 @@ void TLogSetForm::Read()
 {
     if (!m_mail)
         return;
-    // A read that fails leaves the later ones unread.
-    Guard([this] {
-        if (!m_settings->GetIntoControls() || !m_account->GetIntoControls())
-            return;
-        if (!m_scheduleRequest->GetIntoControls())
-            return;
+    // Each read on its own: a device without one of the objects still shows the others,
+    // and the first failure goes to the status line.
+    m_unread.clear();
+    m_readFailure.clear();
+    for (KxSNMPRequest2Edits *request : {m_settings, m_account, m_scheduleRequest, m_mail}) {
+        bool ok = false;
+        if (!Guard([&] { ok = request->GetIntoControls(); }) && m_readFailure.isEmpty())
+            m_readFailure = StatusBar()->currentMessage();
+        if (!ok)
+            m_unread << request;
+    }
+    if (!m_unread.contains(m_scheduleRequest))
         m_schedule->setCurrentText(m_scheduleText->text());
-        if (!m_mail->GetIntoControls())
-            return;
+    if (!m_unread.contains(m_mail))
         m_confirm->clear();
-    });
+    if (!m_readFailure.isEmpty())
+        ShowStatus(m_readFailure);
 }
 
 void TLogSetForm::ApplyMailRule()
@@ -234,6 +242,8 @@ void TLogSetForm::Bt_ApplyClick()
     }
     bool written = true;
     for (KxSNMPRequest2Edits *request : {m_settings, m_mail, m_account, m_scheduleRequest}) {
+        if (m_unread.contains(request))
+            continue;
         bool ok = false;
         Guard([&] { ok = request->SetFromControls(true, true); });
         written = written && ok;

@@ -4,6 +4,8 @@
 
 #include "KxScreen.h"
 
+#include <QList>
+
 class QCheckBox;
 class QComboBox;
 
@@ -48,4 +50,8 @@ private:
     KxSNMPRequest2Edits *m_account = nullptr;
     KxSNMPRequest2Edits *m_scheduleRequest = nullptr;
     KxSNMPRequest2Edits *m_mail = nullptr;
+    // Requests whose values were not read: Apply leaves them out rather than write the
+    // controls' empty state over what the device holds.
+    QList<KxSNMPRequest2Edits *> m_unread;
+    QString m_readFailure; // the first read that failed, as the status line tells it
 };

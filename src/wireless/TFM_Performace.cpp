@@ -198,4 +198,8 @@ void TFM_Performace::CreateRequests()
     m_bandRequest = MakeRequest(KxDevice::BandObjects(), KxItemType::Instance, 0, false, kTimeout);
     m_bandRequest->BindControl(0, m_band);
     m_wifiMode = MakeRequest(WifiMode24(), KxItemType::Instance, 0, false, kTimeout, false);
+    // These two have no status line of their own; their failure is told once the refresh
+    // is over, or the reads after them would leave a success line over it.
+    for (KxSNMPRequest2Edits *r : {m_performance, m_wifiMode})
+        KeepFirstFailure(r, m_readFailure);
 }

@@ -65,4 +65,5 @@ private:
     KxSaveWait m_wait;
     // Everything a save writes back was read: unread, each combo would send 0.
     bool m_read = false;
+    QString m_readFailure; // the first failed read of a refresh without a status line
 };

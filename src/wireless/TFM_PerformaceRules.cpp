@@ -49,6 +49,7 @@ void TFM_Performace::Bt_Refresh_aClick()
     if (!m_performance)
         return;
     bool read = true;
+    m_readFailure.clear();
     const auto step = [this, &read](KxSNMPRequest2Edits *r, bool needed) {
         bool ok = false;
         Guard([r, &ok] { ok = r->GetIntoControls(); });
@@ -74,6 +75,8 @@ void TFM_Performace::Bt_Refresh_aClick()
     // A failed read keeps its error in the status line.
     if (m_read)
         ShowStatus(QStringLiteral("Get OK!"));
+    else if (!m_readFailure.isEmpty())
+        ShowStatus(m_readFailure);
 }
 
 void TFM_Performace::ReadWifiMode()

@@ -60,7 +60,14 @@ ScreenFixture::ScreenFixture(QStringList simArgs, simtest::Objects changes)
     m_host = std::make_unique<TestHost>();
 }
 
-ScreenFixture::~ScreenFixture() = default;
+ScreenFixture::~ScreenFixture()
+{
+    // A fixture started inside another one's test leaves the outer one's device in force.
+    if (m_pointed) {
+        GlobalDevice = m_previousDevice;
+        GlobalSecurity = m_previousSecurity;
+    }
+}
 
 bool ScreenFixture::Start()
 {
@@ -70,6 +77,9 @@ bool ScreenFixture::Start()
         m_error = m_sim->error();
         return false;
     }
+    m_previousDevice = GlobalDevice;
+    m_previousSecurity = GlobalSecurity;
+    m_pointed = true;
     OpenGlobalSession(m_dir.path());
     GlobalDevice.address = QStringLiteral("127.0.0.1");
     GlobalDevice.port = m_sim->port();

@@ -9,6 +9,7 @@
 #include "KxHostWindow.h"
 #include "KxNetInterface.h"
 #include "KxScreen.h"
+#include "KxSession.h"
 #include "SimFixture.h"
 
 #include <QDialog>
@@ -101,6 +102,9 @@ private:
     std::unique_ptr<KxScriptedDialogsScope> m_dialogs;
     std::unique_ptr<TestHost> m_host;
     QString m_error;
+    bool m_pointed = false;
+    KxSNMPDevice m_previousDevice;
+    KxSNMPSecurity m_previousSecurity;
 };
 
 } // namespace screentest

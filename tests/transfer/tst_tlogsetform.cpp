@@ -123,6 +123,34 @@ private slots:
         QVERIFY(m_f->Dialogs().Boxes().isEmpty());
     }
 
+    // A device without the mail account object: the other settings are still read, the
+    // failure stays on the status line, and Apply writes what was read and nothing over
+    // the values it could not read.
+    void unreadObjectIsNotWritten()
+    {
+        ScreenFixture f({}, {{kAccount, QString()}, {kMail + ".9.1", "4|2.5"}, {kMail + ".10.1", "2|2525"}});
+        QVERIFY2(f.Start(), qPrintable(f.Error()));
+        GlobalSecurity.version = 0; // SNMPv1: a missing object is an error, not an empty value
+        TLogSetForm *reference = nullptr;
+        const int mark = f.Mark();
+        f.Open<TLogSetForm>(reference, [&](TLogSetForm &screen) {
+            QVERIFY2(status(screen).startsWith("Get: "), qPrintable(status(screen)));
+            QVERIFY2(!status(screen).contains("Ok!"), qPrintable(status(screen)));
+            QCOMPARE(child<QComboBox>(screen, "CB_Schedule")->currentText(), QString("2.5"));
+            QCOMPARE(edit(screen, "Ed_SntpPort")->text(), QString("2525"));
+            fillMail(screen);
+            edit(screen, "Ed_SntpPort")->setText("2525");
+            apply(screen);
+            QCOMPARE(status(screen), QString("Set Success!"));
+        });
+        const QList<QStringList> sets = f.SetsSince(mark);
+        QCOMPARE(sets.size(), 3);
+        QCOMPARE(sets.last(), (QStringList{"noError", kMail + ".9.1|4|2.5"}));
+        for (const QStringList &pdu : sets)
+            for (const QString &vb : pdu)
+                QVERIFY2(!vb.startsWith(kAccount), qPrintable(vb));
+    }
+
     // E-mail on: everything but a password still masked as the device handed it out;
     // the account name as read.
     void mailOnWritesTheMailSettings_data()

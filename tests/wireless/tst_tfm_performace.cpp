@@ -288,7 +288,7 @@ private slots:
         Screen t({{kGrouping + ".5.1", ""}});
         QVERIFY2(t.start(true), qPrintable(t.fixture.Error()));
         QVERIFY(!t.w<QPushButton>("Bt_Apply_a")->isEnabled());
-        QVERIFY(t.status() != "Get OK!");
+        QVERIFY2(t.status().startsWith("Get: (SNMP) Variable does not exist!"), qPrintable(t.status()));
         const int mark = t.fixture.Mark();
         t.screen->Bt_Apply_aClick();
         QVERIFY(t.fixture.SetsSince(mark).isEmpty());
