@@ -36,6 +36,18 @@ QString nameOf(KxSNMPRequest2Edits *request, int variable)
     return request->VarList()[variable].Name;
 }
 
+// WDS and Wireless Client carry fewer of the device's values than the access point's
+// table shows: one they cannot carry selects nothing rather than a look-alike. `mode` is
+// the radio mode's item, `value` the device's authentication value.
+bool CarriedInMode(int mode, int value)
+{
+    switch (mode) {
+    case 2: return value == 1 || value == 2 || value == 6;              // WDS: open, shared key, WPA2-PSK
+    case 3: return value == 1 || value == 4 || value == 6 || value == 8; // client: open and the PSKs
+    default: return true;
+    }
+}
+
 } // namespace
 
 // The cell of a table row by its variable, whatever columns the marks hide.
@@ -337,7 +349,9 @@ void TFM_MultiSSIDNewForm::ShowSecurity()
     m_wpaMode->setEnabled(!wds);
     const int value = AuthenticationOptions().value(std::max(m_authentication->currentIndex(), 0)).toInt();
     // A shared key shows as the open system, whose key section it uses.
-    Pair pair = m_authentication->currentIndex() < 0 ? Pair{} : ShowPairOfValue(group, value == 2 ? 1 : value);
+    Pair pair = m_authentication->currentIndex() < 0 || !CarriedInMode(m_apMode->currentIndex(), value)
+                    ? Pair{}
+                    : ShowPairOfValue(group, value == 2 ? 1 : value);
     if (pair.wpa >= 0) {
         // The WPA item by its text: the lists shown may hold fewer items than the group's.
         const int shown = m_wpaMode->findText(lists.wpa.value(pair.wpa));

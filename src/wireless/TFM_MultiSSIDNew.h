@@ -77,7 +77,7 @@ private:
 
     // The Add (TFM_MultiSSIDNewSave.cpp).
     bool Warn(const QString &text, const QString &title, QLineEdit *focus, bool clear = false);
-    bool RowsExist(int n) const;
+    bool RowsExist(int n, bool servers) const;
     bool SsidChecks();
     bool CheckDuplicateSsid();
     bool CheckWepKey();

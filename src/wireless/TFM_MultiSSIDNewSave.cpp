@@ -64,11 +64,12 @@ int TFM_MultiSSIDNewForm::Security() const
     return m_security->currentIndex();
 }
 
-// The rows an SSID's writes go to: its own, and its primary and backup servers'.
-bool TFM_MultiSSIDNewForm::RowsExist(int n) const
+// The rows an SSID's writes go to: its own, and with `servers` its primary and backup
+// servers' too. An SSID without servers is not held back by server tables that are short.
+bool TFM_MultiSSIDNewForm::RowsExist(int n, bool servers) const
 {
-    return n >= 1 && n <= 7 && m_ssidList->topLevelItemCount() > n && m_radiusList->topLevelItemCount() >= 16
-           && m_accountList->topLevelItemCount() >= 16;
+    const bool own = n >= 1 && n <= 7 && m_ssidList->topLevelItemCount() > n;
+    return own && (!servers || (m_radiusList->topLevelItemCount() >= 16 && m_accountList->topLevelItemCount() >= 16));
 }
 
 void TFM_MultiSSIDNewForm::SetSaveMarks(bool include)
@@ -234,7 +235,9 @@ bool TFM_MultiSSIDNewForm::WriteRadius(int n)
             r->VarList()[RadiusSecret].Access = IsMasked(secret) ? KxAccess::ReadOnly : KxAccess::ReadWrite;
             r->VarList()[RadiusKeyInterval].Access = KxAccess::ReadWrite;
         }
-        Guard([&] { ok = writeSync(r, false) && ok; });
+        bool sent = false; // a write that raised was not made
+        Guard([&] { sent = writeSync(r, false); });
+        ok = sent && ok;
     }
     setAccess(r, RadiusServer, RadiusKeyInterval, KxAccess::ReadWrite);
     return ok;
@@ -267,7 +270,9 @@ bool TFM_MultiSSIDNewForm::WriteAccounting(int n)
         a->VarList()[AccountStatus].Access = KxAccess::ReadWrite;
         if (on && IsMasked(secret))
             a->VarList()[AccountSecret].Access = KxAccess::ReadOnly;
-        Guard([&] { ok = writeSync(a, false) && ok; });
+        bool sent = false;
+        Guard([&] { sent = writeSync(a, false); });
+        ok = sent && ok;
     }
     setAccess(a, AccountStatus, AccountSecret, KxAccess::ReadWrite);
     return ok;
@@ -332,7 +337,7 @@ void TFM_MultiSSIDNewForm::AddButtonClick()
         Warn(QStringLiteral("Settings is not changed."), kWarning, nullptr);
         return;
     }
-    if (!RowsExist(n)) {
+    if (!RowsExist(n, false)) {
         ShowStatus(QStringLiteral("Save Fail!"));
         return;
     }
@@ -353,6 +358,10 @@ void TFM_MultiSSIDNewForm::AddButtonClick()
     }
     if (!checked)
         return;
+    if (security >= 2 && !RowsExist(n, true)) {
+        ShowStatus(QStringLiteral("Save Fail!"));
+        return;
+    }
     if (wep)
         SharedKeyNotice();
     if (!StoreSecurity()) {
@@ -410,7 +419,9 @@ void TFM_MultiSSIDNewForm::DelButtonClick()
     m_tableRequest->VarList()[IdvState].Access = KxAccess::ReadWrite;
     ShowStatus(QStringLiteral("Deleting..."));
     ShowSaveWait();
-    Guard([this] { m_tableRequest->SetFromControls(false, true); });
+    // No answer comes to a write that could not go out: the wait ends here.
+    if (!Guard([this] { m_tableRequest->SetFromControls(false, true); }))
+        CloseSaveWait();
     SetSaveMarks(true);
     m_tableRequest->VarList()[Priority].Access = KxAccess::ReadWrite;
 }
@@ -422,11 +433,14 @@ void TFM_MultiSSIDNewForm::ApplyBtnClick()
     m_switchRequest->VarList()[0].Access = KxAccess::ReadWrite;
     m_applySetting->setCurrentIndex(1);
     ShowSaveWait();
-    if (ok)
-        Guard([&] { ok = writeSync(m_switchRequest, true); });
+    const auto write = [this](KxSNMPRequest2Edits *r) {
+        bool sent = false; // a write that raised was not made
+        Guard([&] { sent = writeSync(r, true); });
+        return sent;
+    };
+    ok = ok && write(m_switchRequest);
     SetSaveMarks(true);
-    if (ok)
-        Guard([&] { ok = writeSync(m_applyRequest, true); });
+    ok = ok && write(m_applyRequest);
     CloseSaveWait();
     ShowStatus(ok ? QStringLiteral("Save OK!") : QStringLiteral("Save Fail!"));
 }

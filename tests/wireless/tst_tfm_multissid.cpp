@@ -189,6 +189,39 @@ private slots:
         QVERIFY(screentest::SavePicture(*t.screen, "TFM_MultiSSIDNewForm"));
     }
 
+    // Each radio mode shows the device's value with its own lists: a value WDS or a
+    // wireless client cannot carry selects nothing rather than a look-alike.
+    void securityShownPerMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("auth");
+        QTest::addColumn<QString>("security");
+        QTest::addColumn<QString>("wpa");
+        QTest::newRow("AP, wpa-eap") << 1 << 5 << "WPA-Enterprise" << "WPA Only";
+        QTest::newRow("AP, dot1x") << 1 << 10 << "802.1x" << "";
+        QTest::newRow("WDS, shared key") << 3 << 2 << "Open System" << "WPA2 Only";
+        QTest::newRow("WDS, wpa2-psk") << 3 << 6 << "WPA-Personal" << "WPA2 Only";
+        QTest::newRow("WDS, wpa2-eap") << 3 << 7 << "" << "WPA2 Only";
+        QTest::newRow("WDS, dot1x") << 3 << 10 << "" << "WPA2 Only";
+        QTest::newRow("client, wpa-psk") << 4 << 4 << "WPA-Personal" << "WPA Only";
+        QTest::newRow("client, shared key") << 4 << 2 << "" << "";
+        QTest::newRow("client, wpa2-eap") << 4 << 7 << "" << "";
+        QTest::newRow("client, dot1x") << 4 << 10 << "" << "";
+    }
+
+    void securityShownPerMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, auth);
+        QFETCH(QString, security);
+        QFETCH(QString, wpa);
+        MultiSsid t(device(enabled(2, "lobby", auth), mode));
+        QVERIFY2(t.start(), qPrintable(t.fixture.Error()));
+        t.act({"CB_Index#2"});
+        QCOMPARE(t.w<QComboBox>("CB_SSIDSecurityMode")->currentText(), security);
+        QCOMPARE(t.w<QComboBox>("CB_WPAMode")->currentText(), wpa);
+    }
+
     void switchOffLocksTheSelection()
     {
         MultiSsid t(device({{kSwitch, "2|0"}}));
@@ -357,8 +390,23 @@ private slots:
 
     // A device whose server tables lack the backup rows: Add writes nothing rather than
     // sending the backups to rows that are not there.
-    void addNeedsEveryRow()
+    // A device whose accounting table lacks its backup rows: an SSID with servers cannot
+    // be written whole and nothing of it is; one without servers needs none of them.
+    void addNeedsTheRowsItWrites_data()
     {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("personal") << kPersonal << true;
+        QTest::newRow("enterprise") << QStringList{"CB_Index#1", "Ed_SSID=staff", "CB_SSIDSecurityMode#2",
+                                                   "CB_WPAMode#0", "Edt_RadiusServer=10.0.0.5", "Edt_RadiusPort=1812",
+                                                   "Edt_RadiusSecret=radsecret", "CB_AccountMode#0"}
+                                    << false;
+    }
+
+    void addNeedsTheRowsItWrites()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, written);
         QTemporaryDir dir;
         QFile factory(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../sim/data/rwn3460.snmprec"));
         QFile trimmed(dir.filePath("trimmed.snmprec"));
@@ -376,9 +424,15 @@ private slots:
         QCOMPARE(dropped, 5 * 8);
         MultiSsid t({}, {"--data", trimmed.fileName()});
         QVERIFY2(t.start(), qPrintable(t.fixture.Error()));
-        t.act(kPersonal);
-        QCOMPARE(t.press("AddButton"), QStringList());
-        QCOMPARE(t.status(), QString("Save Fail!"));
+        t.act(steps);
+        const QStringList sets = t.press("AddButton");
+        if (written) {
+            QCOMPARE(only(sets, ssid(2, 1)), QStringList(2, ssid(2, 1) + "|2|1"));
+            QCOMPARE(t.status(), QString("Get OK!"));
+        } else {
+            QCOMPARE(sets, QStringList());
+            QCOMPARE(t.status(), QString("Save Fail!"));
+        }
     }
 
     void deleteDisablesTheHighlightedRow()
