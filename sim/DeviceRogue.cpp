@@ -120,8 +120,11 @@ std::optional<int> behaviour(Device &device, const Varbind &vb)
         state[cell(TypeColumn, static_cast<unsigned long>(index))] = Value::makeInteger(classes[object - 5]);
         return std::nullopt;
     }
-    if ((vb.oid == kAllNewValid || vb.oid == kUnknownRogue) && vb.value.integer == 1)
+    if ((vb.oid == kAllNewValid || vb.oid == kUnknownRogue) && vb.value.integer == 1) {
+        // The rule set last is the one in force: the manager writes only the chosen one.
+        state[vb.oid == kAllNewValid ? kUnknownRogue : kAllNewValid] = Value::makeInteger(0);
         applyRules(state);
+    }
     return std::nullopt;
 }
 

@@ -109,8 +109,8 @@
 //   its class by BSSID from scan to scan, one entry is heard only by the first scan (the
 //   entries after it then move up one index). Writing an index to one of the four "add
 //   to" objects moves that entry into the class and reads back 0; an index the table does
-//   not hold is inconsistentValue. Either rule for new access points, set to 1, moves
-//   every new entry into its class, also those later scans find.
+//   not hold is inconsistentValue. Either rule for new access points, set to 1, turns
+//   the other off and moves every new entry into its class, also those later scans find.
 // - Sets are atomic: every varbind is checked first (unknown object: noCreation, which
 //   SNMPv1 managers see as noSuchName; read-only: notWritable, v1 readOnly; wrong type:
 //   wrongType, v1 badValue; too long: wrongLength; value not known to the device:

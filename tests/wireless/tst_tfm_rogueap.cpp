@@ -182,6 +182,29 @@ private slots:
                  (QList<QStringList>{{"noError", toClass(8, 1)}, {"noError", toClass(10, 1)}, {"noError", kScan}}));
     }
 
+    // The device holds one rule for new access points: the one chosen at the last Apply
+    // is the one that classes them, not one an earlier Apply left on.
+    void theRuleChosenLastClassesNewEntries()
+    {
+        Screen t;
+        QVERIFY2(t.start(), qPrintable(t.fixture.Error()));
+        QVERIFY(t.detect());
+        t.w<QRadioButton>("RB_MarkAllValid")->click();
+        t.check({"05"});
+        t.w<QPushButton>("Bt_Apply")->click();
+        QVERIFY(t.idle());
+        t.w<QRadioButton>("RB_MarkAllRogue")->click();
+        t.check({"04"});
+        const int mark = t.fixture.Mark();
+        t.w<QPushButton>("Bt_Apply")->click();
+        QVERIFY(t.idle());
+        // The first scan's extra entry is gone: warehouse-5g is the fourth entry now.
+        QCOMPARE(t.fixture.SetsSince(mark),
+                 (QList<QStringList>{{"noError", toClass(8, 4)}, {"noError", toClass(10, 1)}, {"noError", kScan}}));
+        QCOMPARE(t.fixture.Sim().value(kRogue + ".4.1.11.4"), QString("2|4"));
+        QCOMPARE(t.fixture.Sim().value(kRogue + ".9.0"), QString("2|0"));
+    }
+
     // An entry the device no longer holds at that index is refused: reported, not "Get OK!".
     void refusedClassWriteIsReported()
     {
@@ -196,6 +219,23 @@ private slots:
         QCOMPARE(t.fixture.SetsSince(mark),
                  (QList<QStringList>{{"inconsistentValue", toClass(5, 6)}, {"noError", kScan}}));
         QCOMPARE(t.status(), QString("Set Error!"));
+    }
+
+    // A scan the device refuses: the layer's text on the status line, no wait window,
+    // nothing listed, and the window usable again.
+    void refusedScanIsReported()
+    {
+        Screen t({{kRogue + ".1.0", ""}});
+        QVERIFY2(t.start(), qPrintable(t.fixture.Error()));
+        const int mark = t.fixture.Mark();
+        t.w<QPushButton>("Bt_Detect")->click();
+        QVERIFY(t.idle());
+        QCOMPARE(t.fixture.SetsSince(mark), (QList<QStringList>{{"noCreation", kScan}}));
+        QCOMPARE(t.status(), QString("(SNMP) Cannot create variable, Creation Not Allowed!"));
+        QCOMPARE(Screen::waitLine(), QString());
+        QVERIFY(t.screen->isEnabled());
+        QVERIFY(t.w("Bt_Detect")->isEnabled());
+        QCOMPARE(t.list()->topLevelItemCount(), 0);
     }
 
     // A refused rule: "Set Error!" and no scan.
