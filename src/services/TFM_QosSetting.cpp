@@ -194,8 +194,8 @@ void TFM_QosSetting::LV_QosRulesUserSelect()
     Controls &c = *m_c;
     const QList<QTreeWidgetItem *> picked = c.rules->selectedItems();
     if (picked.isEmpty()) {
-        SetMode(m_listed < kMaxRules ? Listing : Full);
-        m_table->MakeFreeCurrent();
+        // As after a read: 'Add' only where a free row is there to take the rule.
+        SetMode(m_listed < kMaxRules && m_table->MakeFreeCurrent() ? Listing : Full);
     } else {
         const int entry = c.rules->indexOfTopLevelItem(picked.first());
         m_table->MakeCurrent(m_table->Rows().KeyOf(entry));

@@ -112,6 +112,8 @@ void fill(const Qos &t, const QStringList &f)
                             "Ed_IpFrom2", "Ed_IpTo2", "Ed_PortFrom2", "Ed_PortTo2"};
     for (int k = 0; k < 8; ++k)
         t.w<QLineEdit>(fields[k])->setText(f.value(3 + k));
+    if (f.size() > 11) // the number of an "Other" protocol
+        t.w<QLineEdit>("Ed_ProtocolName")->setText(f[11]);
 }
 
 QString buttons(const Qos &t)
@@ -192,6 +194,10 @@ private slots:
         QTest::newRow("ICMP sends no ports, unchecked")
             << QStringList{"ping", "1", "4", "10.0.0.1", "10.0.0.1", "99999", "x"}
             << Columns{"2|1", "4|ping", "2|2", "2|1", "2|4", "64|10.0.0.1", "64|10.0.0.1", "2|1", "2|0", "2|0",
+                       "2|0", "64|0.0.0.0", "64|0.0.0.0", "2|0", "2|0", "2|0", "2|0"};
+        QTest::newRow("other protocol, its number")
+            << QStringList{"gre", "0", "5", "10.0.0.1", "10.0.0.1", "", "", "", "", "", "", "47"}
+            << Columns{"2|1", "4|gre", "2|3", "2|47", "2|5", "64|10.0.0.1", "64|10.0.0.1", "2|1", "2|0", "2|0",
                        "2|0", "64|0.0.0.0", "64|0.0.0.0", "2|0", "2|0", "2|0", "2|0"};
     }
     void addWritesTheFirstFreeRow()
@@ -289,6 +295,23 @@ private slots:
         t.click("Btn_Add");
         QTest::qWait(200);
         QCOMPARE(t.setsSince(mark), Sets{});
+    }
+
+    // A device whose table holds only the rows it uses has no free row either, though
+    // fewer than 64 rules are listed.
+    void aTableWithoutFreeRowsHasNoAdd()
+    {
+        simtest::Objects gone;
+        for (int r = 3; r <= TFM_QosSetting::kMaxRules; ++r)
+            for (int c = 1; c <= 18; ++c)
+                gone[kRules + "." + QString::number(c) + "." + QString::number(r)] = QString();
+        Qos t(qosOn(2, gone));
+        QVERIFY(started(t, 2));
+        QCOMPARE(buttons(t), QString("0101"));
+        pick(t, 1);
+        QCOMPARE(buttons(t), QString("0111"));
+        pick(t, -1);
+        QCOMPARE(buttons(t), QString("0101"));
     }
 
     // A picked rule shows its values, its "none" addresses and ports empty; 'Apply' writes
