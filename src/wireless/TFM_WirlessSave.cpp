@@ -23,7 +23,7 @@ const char *const kOrdinals[] = {"1st", "2nd", "3rd", "4th"};
 bool isHex(const QString &text)
 {
     for (QChar c : text)
-        if (!c.isDigit() && !(c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(c >= QLatin1Char('a') && c <= QLatin1Char('f'))
             && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
             return false;
     return true;

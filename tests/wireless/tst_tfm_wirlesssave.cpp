@@ -280,6 +280,9 @@ private slots:
             "Warning: The Length of the 4th key must be 5!");
         row("HEX key with another character", ap, {"CB_dot11Encryption#1", "Ed_Key1=012345678g"},
             ApplicationTitle() + ": Please input  Hexadecimal digits!", {}, "Ed_Key1");
+        // A digit of another script is a digit to Unicode, not to the device.
+        row("HEX key with an Arabic-Indic digit", ap, {"CB_dot11Encryption#1", "Ed_Key1=012345678\u0663"},
+            ApplicationTitle() + ": Please input  Hexadecimal digits!", {}, "Ed_Key1");
         row("confirm key differs", ap, {"CB_dot11Encryption#1", "Ed_Key1=0123456789", "Ed_ConfirmKey=0123456788"},
             "Warning: Please input the confirm new password correctly!", "Ed_Key1");
         row("group key interval empty", ap, personal + kPass + "Ed_UpdateInterval=",
