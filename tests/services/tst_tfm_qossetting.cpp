@@ -216,6 +216,26 @@ private slots:
         QCOMPARE(t.w<QLineEdit>("Ed_QosName")->text(), QString());
     }
 
+    // A rule the device refuses (a name longer than it keeps): the layer's text on the
+    // status line, the wait window gone, the window usable and the list as it was.
+    void refusedRuleIsReported()
+    {
+        Qos t(qosOn());
+        QVERIFY(started(t, 2));
+        const QStringList before = rows(t.w<QTreeWidget>("LV_QosRulesUser"));
+        fill(t, {QString(33, 'n'), "0", "0", "10.0.0.1", "10.0.0.2"});
+        const int mark = t.fixture.Mark();
+        t.click("Btn_Add");
+        QVERIFY(QTest::qWaitFor([&] { return t.status("StatusBar") != "Adding QOS!"; }, 10000));
+        QVERIFY2(t.status("StatusBar").startsWith("Set: ") && !t.status("StatusBar").contains("Ok!"),
+                 qPrintable(t.status("StatusBar")));
+        const Sets sets = t.setsSince(mark);
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(sets.first().first(), QString("wrongLength"));
+        QVERIFY(t.screen->isEnabled());
+        QCOMPARE(rows(t.w<QTreeWidget>("LV_QosRulesUser")), before);
+    }
+
     void addRefuses_data()
     {
         QTest::addColumn<QStringList>("fields");

@@ -151,6 +151,24 @@ private slots:
                 QVERIFY2(!vb.startsWith(kAccount), qPrintable(vb));
     }
 
+    // A write the device refuses (a schedule typed longer than it keeps): "Set Error!",
+    // and the confirmation is emptied as after every Apply.
+    void refusedWriteIsReported()
+    {
+        const QString schedule(65, '9');
+        const int mark = m_f->Mark();
+        m_f->Open<TLogSetForm>(m_reference, [&](TLogSetForm &screen) {
+            fillMail(screen);
+            child<QComboBox>(screen, "CB_Schedule")->setCurrentText(schedule);
+            apply(screen);
+            QCOMPARE(status(screen), QString("Set Error!"));
+            QCOMPARE(edit(screen, "Ed_Conpass")->text(), QString());
+        });
+        const QList<QStringList> sets = m_f->SetsSince(mark);
+        QVERIFY(!sets.isEmpty());
+        QCOMPARE(sets.last(), (QStringList{"wrongLength", kMail + ".9.1|4|" + schedule}));
+    }
+
     // E-mail on: everything but a password still masked as the device handed it out;
     // the account name as read.
     void mailOnWritesTheMailSettings_data()
