@@ -259,7 +259,10 @@ bool TFM_MultiSSIDNewForm::WriteAccounting(int n)
     bool ok = true;
     for (const Row &row : rows) {
         const QString server = row.server->text(), port = row.port->text(), secret = row.secret->text();
-        MultiSsidSetCell(a, row.row, AccountStatus, m_accountMode->currentText());
+        // The backup row has no switch of its own: the primary's carries both.
+        const bool primary = row.row == n;
+        if (primary)
+            MultiSsidSetCell(a, row.row, AccountStatus, m_accountMode->currentText());
         if (on) {
             MultiSsidSetCell(a, row.row, AccountServer, server);
             MultiSsidSetCell(a, row.row, AccountPort, port);
@@ -267,7 +270,7 @@ bool TFM_MultiSSIDNewForm::WriteAccounting(int n)
         }
         SelectRow(m_accountList, row.row);
         setAccess(a, AccountStatus, AccountSecret, on ? KxAccess::ReadWrite : KxAccess::ReadOnly);
-        a->VarList()[AccountStatus].Access = KxAccess::ReadWrite;
+        a->VarList()[AccountStatus].Access = primary ? KxAccess::ReadWrite : KxAccess::ReadOnly;
         if (on && IsMasked(secret))
             a->VarList()[AccountSecret].Access = KxAccess::ReadOnly;
         bool sent = false;

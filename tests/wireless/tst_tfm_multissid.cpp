@@ -265,6 +265,36 @@ private slots:
         QVERIFY(t.boxes().isEmpty());
     }
 
+    // From WDS with accounting and both servers: the radio mode first, then the RADIUS
+    // row, the accounting rows n and n + 8 (the backup without a switch of its own), and
+    // the SSID's row twice; no secret typed as asterisks goes out.
+    void addFromWdsWritesInOrder()
+    {
+        MultiSsid t(device({}, 3));
+        QVERIFY2(t.start(), qPrintable(t.fixture.Error()));
+        t.act({"CB_Index#3", "Ed_SSID=staff", "CB_SSIDSecurityMode#2", "CB_WPAMode#0", "Edt_RadiusServer=10.0.0.5",
+               "Edt_RadiusPort=1812", "Edt_RadiusSecret=radsecret", "Edt_BackRadiusServer=0.0.0.0",
+               "Edt_BackRadiusSecret=", "CB_AccountMode#1", "Edt_AccountServer=10.0.0.7", "Edt_AccountPort=1813",
+               "Edt_AccountSecret=acctsecret", "Edt_BackAccountServer=10.0.0.8", "Edt_BackAccountPort=1814",
+               "Edt_BackAccountSecret=********"});
+        t.press("AddButton");
+        QStringList order;
+        for (const QString &pdu : t.pdus()) {
+            const QString first = pdu.section(' ', 1, 1);
+            order << (first.startsWith(kMode) ? "mode" : first.startsWith(kRadius) ? "radius"
+                      : first.startsWith(kAccount + ".2.1.4") ? "account"
+                      : first.startsWith(kAccount + ".3.2.4") ? "backup account"
+                      : first.startsWith(kSsid) ? "ssid" : first);
+        }
+        QCOMPARE(order, QStringList({"mode", "radius", "account", "backup account", "ssid", "ssid"}));
+        const QStringList sets = t.varbinds();
+        QCOMPARE(only(sets, kAccount), QStringList({kAccount + ".2.1.4|2|1", kAccount + ".3.1.4|64|10.0.0.7",
+                                                    kAccount + ".4.1.4|2|1813", kAccount + ".5.1.4|4|acctsecret",
+                                                    kAccount + ".3.2.4|64|10.0.0.8", kAccount + ".4.2.4|2|1814"}));
+        QCOMPARE(only(sets, kMode), QStringList{kMode + "|2|1"});
+        QCOMPARE(only(sets, ssid(5, 3)), QStringList(2, ssid(5, 3) + "|2|7")); // wpa2-eap
+    }
+
     // A check that fails shows its message and nothing at all is written, not even the
     // radio mode or a server row.
     void refusedAddWritesNothing_data()
