@@ -93,6 +93,7 @@ private:
     void SharedKeyNotice();
     void MarkSsid(std::initializer_list<int> variables);
     bool WriteSsid();
+    bool WriteSync(KxSNMPRequest2Edits *request, bool refresh);
     bool WriteApModeIfNeeded();
     void SelectRow(QTreeWidget *list, int row);
     int Security() const;

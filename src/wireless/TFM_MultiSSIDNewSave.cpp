@@ -41,12 +41,16 @@ void setAccess(KxSNMPRequest2Edits *request, int first, int last, unsigned acces
         request->VarList()[v].Access = access;
 }
 
-bool writeSync(KxSNMPRequest2Edits *request, bool refresh)
-{
-    return request->SetFromControls(refresh, true);
-}
-
 } // namespace
+
+// A synchronous write that counts only when it was made and the device took it: one
+// that raised an error on the way out is told on the status line and is a failure.
+bool TFM_MultiSSIDNewForm::WriteSync(KxSNMPRequest2Edits *request, bool refresh)
+{
+    bool written = false;
+    Guard([&] { written = request->SetFromControls(refresh, true); });
+    return written;
+}
 
 bool TFM_MultiSSIDNewForm::Warn(const QString &text, const QString &title, QLineEdit *focus, bool clear)
 {
@@ -235,9 +239,7 @@ bool TFM_MultiSSIDNewForm::WriteRadius(int n)
             r->VarList()[RadiusSecret].Access = IsMasked(secret) ? KxAccess::ReadOnly : KxAccess::ReadWrite;
             r->VarList()[RadiusKeyInterval].Access = KxAccess::ReadWrite;
         }
-        bool sent = false; // a write that raised was not made
-        Guard([&] { sent = writeSync(r, false); });
-        ok = sent && ok;
+        ok = WriteSync(r, false) && ok;
     }
     setAccess(r, RadiusServer, RadiusKeyInterval, KxAccess::ReadWrite);
     return ok;
@@ -273,9 +275,7 @@ bool TFM_MultiSSIDNewForm::WriteAccounting(int n)
         a->VarList()[AccountStatus].Access = primary ? KxAccess::ReadWrite : KxAccess::ReadOnly;
         if (on && IsMasked(secret))
             a->VarList()[AccountSecret].Access = KxAccess::ReadOnly;
-        bool sent = false;
-        Guard([&] { sent = writeSync(a, false); });
-        ok = sent && ok;
+        ok = WriteSync(a, false) && ok;
     }
     setAccess(a, AccountStatus, AccountSecret, KxAccess::ReadWrite);
     return ok;
@@ -313,9 +313,7 @@ bool TFM_MultiSSIDNewForm::WriteApModeIfNeeded()
     if (!m_enable->isChecked() || !ApModeIsWdsOrClient())
         return true;
     m_apMode->setCurrentIndex(0);
-    bool ok = false;
-    Guard([&] { ok = writeSync(m_apModeRequest, true); });
-    return ok;
+    return WriteSync(m_apModeRequest, true);
 }
 
 // The same set twice, as the device wants it; the second call's result counts.
@@ -436,14 +434,9 @@ void TFM_MultiSSIDNewForm::ApplyBtnClick()
     m_switchRequest->VarList()[0].Access = KxAccess::ReadWrite;
     m_applySetting->setCurrentIndex(1);
     ShowSaveWait();
-    const auto write = [this](KxSNMPRequest2Edits *r) {
-        bool sent = false; // a write that raised was not made
-        Guard([&] { sent = writeSync(r, true); });
-        return sent;
-    };
-    ok = ok && write(m_switchRequest);
+    ok = ok && WriteSync(m_switchRequest, true);
     SetSaveMarks(true);
-    ok = ok && write(m_applyRequest);
+    ok = ok && WriteSync(m_applyRequest, true);
     CloseSaveWait();
     ShowStatus(ok ? QStringLiteral("Save OK!") : QStringLiteral("Save Fail!"));
 }
