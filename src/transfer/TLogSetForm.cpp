@@ -184,6 +184,19 @@ void TLogSetForm::ApplyMailRule()
     const bool on = m_mailOn->isChecked();
     for (QLineEdit *edit : {m_mailServer, m_from, m_to, m_userName, m_password, m_confirm, m_port})
         edit->setEnabled(on);
+    DisableUnread();
+}
+
+// What could not be read is not offered for editing: Apply would not write it.
+void TLogSetForm::DisableUnread()
+{
+    for (KxSNMPRequest2Edits *request : m_unread)
+        for (const KxBinding &binding : request->Bindings())
+            for (const QPointer<QWidget> &control : binding.controls)
+                if (control)
+                    control->setEnabled(false);
+    if (m_unread.contains(m_scheduleRequest))
+        m_schedule->setEnabled(false); // the list the hidden schedule field stands for
 }
 
 bool TLogSetForm::RefuseAddress(QLineEdit *edit)

@@ -29,6 +29,7 @@ private:
     void BuildRequests();
     void Read();
     void ApplyMailRule();
+    void DisableUnread();
     bool RefuseAddress(QLineEdit *edit);
     void SetMailAccess(bool on);
 

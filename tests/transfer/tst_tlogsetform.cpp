@@ -139,6 +139,9 @@ private slots:
             QCOMPARE(child<QComboBox>(screen, "CB_Schedule")->currentText(), QString("2.5"));
             QCOMPARE(edit(screen, "Ed_SntpPort")->text(), QString("2525"));
             fillMail(screen);
+            // The unread account stays out of reach, also with e-mail switched on.
+            QVERIFY(!edit(screen, "Ed_UserName")->isEnabled());
+            QVERIFY(edit(screen, "Ed_SntpPort")->isEnabled());
             edit(screen, "Ed_SntpPort")->setText("2525");
             apply(screen);
             QCOMPARE(status(screen), QString("Set Success!"));
