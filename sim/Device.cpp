@@ -40,7 +40,7 @@ Device::Device(State factory, Options options)
     saved_ = settingsOf(factory_);
     current_ = saved_;
     activate();
-    bootTime_ = Clock::now();
+    bootTime_ = Clock::now() - std::chrono::seconds(options_.upForSeconds);
 }
 
 const Rule *Device::ruleFor(const Oid &oid) const

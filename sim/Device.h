@@ -66,6 +66,8 @@ public:
         bool loseLogUploads = false;
         // A restart command is answered and nothing follows: the device stays up.
         bool noRestart = false;
+        // How long the device has been up when the simulator starts.
+        int upForSeconds = 0;
         // What sysDescr says after a fetched firmware image took effect with the next
         // restart (empty: what it said before).
         std::string upgradedDescription;

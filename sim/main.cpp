@@ -207,6 +207,7 @@ struct Config {
     bool tftpBlocked = false;
     int tftpStallAfter = -1;
     bool noRestart = false;
+    int upForSeconds = 0;
     std::string upgradedDescription;
     std::string logFile;
     bool loseLogUploads = false;
@@ -236,6 +237,8 @@ void usage(std::FILE *out)
         "                            AES-192, AES-256; pass phrases of 8 characters or more\n"
         "  --reboot-seconds N        silence of a restart (default 5)\n"
         "  --no-restart              answer restart commands and stay up\n"
+        "  --up-for N                sysUpTime starts at N seconds, as for a device\n"
+        "                            that has been running a while (default 0)\n"
         "  --upgraded-descr TEXT     sysDescr once a fetched firmware image has taken\n"
         "                            effect with the next restart\n"
         "  --tftp-port N             port of the PC's TFTP server (default 69)\n"
@@ -335,7 +338,7 @@ Config parseArgs(int argc, char **argv)
     enum {
         Listen = 1, Data, Journal, Requests, CommRead, CommWrite, UserOpt, Reboot, Tftp, Keep, Lose,
         UploadDelay, Gathered, TriggerFail, TriggerDelay, TftpBlock, LogFile, LoseLog, Blocked, Stall,
-        NoRestart, Upgraded, Help,
+        NoRestart, UpFor, Upgraded, Help,
     };
     static const option longOptions[] = {
         {"listen", required_argument, nullptr, Listen},
@@ -347,6 +350,7 @@ Config parseArgs(int argc, char **argv)
         {"user", required_argument, nullptr, UserOpt},
         {"reboot-seconds", required_argument, nullptr, Reboot},
         {"no-restart", no_argument, nullptr, NoRestart},
+        {"up-for", required_argument, nullptr, UpFor},
         {"upgraded-descr", required_argument, nullptr, Upgraded},
         {"tftp-port", required_argument, nullptr, Tftp},
         {"tftp-blksize", required_argument, nullptr, TftpBlock},
@@ -396,6 +400,10 @@ Config parseArgs(int argc, char **argv)
         case Gathered: c.gathered = optarg; break;
         case Blocked: c.tftpBlocked = true; break;
         case NoRestart: c.noRestart = true; break;
+        case UpFor:
+            if (!parseInt(optarg, 0, 40000000, c.upForSeconds))
+                fail(std::string("bad --up-for '") + optarg + "'");
+            break;
         case Upgraded: c.upgradedDescription = optarg; break;
         case Stall:
             if (!parseInt(optarg, 0, 1 << 30, c.tftpStallAfter))
@@ -769,6 +777,7 @@ int main(int argc, char **argv)
     opts.uploadDelaySeconds = cfg.uploadDelaySeconds;
     opts.tftpBlocked = cfg.tftpBlocked;
     opts.noRestart = cfg.noRestart;
+    opts.upForSeconds = cfg.upForSeconds;
     opts.upgradedDescription = cfg.upgradedDescription;
     opts.tftpStallAfter = cfg.tftpStallAfter;
     opts.loseLogUploads = cfg.loseLogUploads;

@@ -315,13 +315,15 @@ private slots:
         waitForDevice();
     }
 
-    // A device that takes a restart command and stays up is told, not passed over.
+    // A device that takes a restart command and stays up is told, not passed over. It has
+    // been up an hour, as a device told to restart has: the uptime of one started a moment
+    // ago is no longer than the answer's own delay on a busy machine.
     void restartThatNeverHappensIsReported()
     {
-        simtest::Simulator stays({"--no-restart"});
+        simtest::Simulator stays({"--no-restart", "--up-for", "3600"});
         QVERIFY(stays.start());
         GlobalDevice.port = stays.port();
-        const QRegularExpression stayedUp("^The device answers but did not restart: it has been up for 0:00:\\d\\d\\.\\d\\d\\.$");
+        const QRegularExpression stayedUp("^The device answers but did not restart: it has been up for 1:00:\\d\\d\\.\\d\\d\\.$");
         {
             TMainForm form;
             form.StartRequests();

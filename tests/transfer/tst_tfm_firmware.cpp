@@ -366,8 +366,9 @@ private slots:
             << QStringList{"--upgraded-descr", "RWN-3460 Wireless Access Point, firmware 2.0.1"}
             << QStringList{"Update firmware success!"}
             << "The device restarted and reports: RWN-3460 Wireless Access Point, firmware 2\\.0\\.1";
-        const QString stayedUp = "The device answers but did not restart: it has been up for 0:00:\\d\\d\\.\\d\\d\\.";
-        QTest::newRow("no restart") << QStringList{"--no-restart"} << QStringList{stayedUp} << stayedUp;
+        // Up an hour: a device started a moment ago could not be told from one that restarted.
+        const QString stayedUp = "The device answers but did not restart: it has been up for 1:00:\\d\\d\\.\\d\\d\\.";
+        QTest::newRow("no restart") << QStringList{"--no-restart", "--up-for", "3600"} << QStringList{stayedUp} << stayedUp;
     }
 
     void restartIsConfirmed()
