@@ -11,9 +11,16 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QStorageInfo>
 #include <QUdpSocket>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kSweepMs = 20;
@@ -71,17 +78,33 @@ _TFTPSession::_TFTPSession(const KxTFTPMsg &from, const KxTFTP::Request &request
 _TFTPSession::~_TFTPSession()
 {
     CloseFile();
+    // The notifier goes before the descriptor it watches.
+    delete m_notifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
+// The transfer's socket is a plain descriptor rather than a QUdpSocket: in lock-step each
+// block is one round trip, and Qt's socket layer (a peek for pending datagrams, an
+// address object per datagram, a signal per wake-up) cost more per block than the
+// session's own work.
 bool _TFTPSession::Open()
 {
     m_receive.resize(KxTFTP::BufferSize);
-    m_socket = new QUdpSocket(this);
-    if (!m_socket->bind(QHostAddress::AnyIPv4, 0)) {
+    m_peerAddr.sin_family = AF_INET;
+    m_peerAddr.sin_port = htons(m_peerPort);
+    bool ipv4 = false;
+    m_peerAddr.sin_addr.s_addr = htonl(m_peer.toIPv4Address(&ipv4));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    m_fd = ipv4 ? ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         Report(KxTFTPCode::SocketFailed);
         return false;
     }
-    connect(m_socket, &QUdpSocket::readyRead, this, &_TFTPSession::ReadDatagrams);
+    m_notifier = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &_TFTPSession::ReadDatagrams);
     return true;
 }
 
@@ -92,8 +115,11 @@ void _TFTPSession::Report(int code)
         Msg.Text = KxTFTPText(code);
     Msg.Code = code;
     Trace(code);
-    if (m_handler)
+    if (m_handler) {
+        ++m_reporting;
         m_handler(m_owner, Msg, Cancel);
+        --m_reporting;
+    }
     if (code == KxTFTPCode::Success) {
         CloseFile();
         state = Finished;
@@ -140,7 +166,17 @@ void _TFTPSession::CloseFile()
 
 bool _TFTPSession::Send(const QByteArray &packet)
 {
-    return m_socket->writeDatagram(packet, m_peer, m_peerPort) == packet.size();
+    return SendTo(packet, m_peerAddr);
+}
+
+bool _TFTPSession::SendTo(const QByteArray &packet, const sockaddr_in &to) const
+{
+    ssize_t n;
+    do {
+        n = ::sendto(m_fd, packet.constData(), size_t(packet.size()), 0,
+                     reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    } while (n < 0 && errno == EINTR);
+    return n == packet.size();
 }
 
 // The owner ended the session: the client hears it at once instead of timing out.
@@ -254,13 +290,23 @@ void _TFTPSession::Settle(qint64 fileSize)
 // Sends blocks until the window is full or the file's last block is out.
 void _TFTPSession::FillWindow()
 {
+    const qsizetype first = m_flight.size();
     while (state == Active && !m_eof && m_acked >= 0 && m_block - m_acked < m_window) {
-        if (!SendNextBlock())
+        if (!ReadNextBlock())
             return;
     }
+    if (m_flight.size() == first)
+        return;
+    if (!SendFlight(first)) {
+        Report(KxTFTPCode::SendFailed);
+        return;
+    }
+    if (first == 0)
+        Arm();
+    Report(KxTFTPCode::Transferring);
 }
 
-bool _TFTPSession::SendNextBlock()
+bool _TFTPSession::ReadNextBlock()
 {
     // The block is read straight into its packet, behind the header.
     QByteArray packet(4 + m_blockSize, Qt::Uninitialized);
@@ -277,17 +323,44 @@ bool _TFTPSession::SendNextBlock()
     Msg.TotalBytes += n;
     m_eof = n < m_blockSize;
     ++m_block;
-    const Sent sent{packet, NowUs(), false};
     if (m_flight.isEmpty())
         Msg.RetryCount = 1;
-    m_flight.append(sent);
-    if (!Send(sent.packet)) {
-        Report(KxTFTPCode::SendFailed);
-        return false;
+    m_flight.append(Sent{packet, NowUs(), false});
+    return true;
+}
+
+// The blocks of a window go out in one call: a client on the same processor, woken by
+// the first, seldom gets it before the last is on its way, so a window costs fewer
+// switches between client and server (on loopback, about a third fewer).
+bool _TFTPSession::SendFlight(qsizetype first)
+{
+    constexpr qsizetype kBatch = 64;
+    mmsghdr messages[kBatch];
+    iovec parts[kBatch];
+    while (first < m_flight.size()) {
+        const qsizetype count = qMin(kBatch, m_flight.size() - first);
+        for (qsizetype i = 0; i < count; ++i) {
+            const QByteArray &packet = m_flight.at(first + i).packet;
+            // sendmmsg only reads the packets; data() would copy a shared one.
+            parts[i] = iovec{const_cast<char *>(packet.constData()), size_t(packet.size())};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &m_peerAddr;
+            messages[i].msg_hdr.msg_namelen = sizeof m_peerAddr;
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        int sent;
+        do {
+            sent = ::sendmmsg(m_fd, messages, unsigned(count), 0);
+        } while (sent < 0 && errno == EINTR);
+        if (sent <= 0)
+            return false;
+        for (int i = 0; i < sent; ++i) {
+            if (messages[i].msg_len != parts[i].iov_len)
+                return false;
+        }
+        first += sent;
     }
-    if (m_flight.size() == 1)
-        Arm();
-    Report(KxTFTPCode::Transferring);
     return true;
 }
 
@@ -362,13 +435,14 @@ void _TFTPSession::Retransmit()
 
 bool _TFTPSession::Resend()
 {
+    const qint64 now = NowUs();
     for (Sent &sent : m_flight) {
         sent.resent = true;
-        sent.at = NowUs();
-        if (!Send(sent.packet)) {
-            Report(KxTFTPCode::SendFailed);
-            return false;
-        }
+        sent.at = now;
+    }
+    if (!SendFlight(0)) {
+        Report(KxTFTPCode::SendFailed);
+        return false;
     }
     return true;
 }
@@ -386,36 +460,56 @@ bool _TFTPSession::ResendAck()
 
 void _TFTPSession::ReadDatagrams()
 {
-    while (m_socket->hasPendingDatagrams()) {
-        QHostAddress from;
-        quint16 port = 0;
-        const qint64 n = m_socket->readDatagram(m_receive.data(), m_receive.size(), &from, &port);
-        const bool lingering = state == Finished && Linger != 0;
-        if ((state != Active || (!m_reader && !m_writer)) && !lingering)
+    // A handler may run a nested event loop (a message box): the datagrams that come
+    // meanwhile wait for this loop instead of re-entering it. The notifier is switched
+    // off only then, not for every block.
+    if (m_reading) {
+        m_notifier->setEnabled(false);
+        return;
+    }
+    m_reading = true;
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t n = ::recvfrom(m_fd, m_receive.data(), size_t(m_receive.size()), 0,
+                                     reinterpret_cast<sockaddr *>(&from), &fromSize);
+        if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            continue;
-        // A stranger is told it has the wrong transfer and cannot take the transfer over.
-        if (port != m_peerPort || !(from == m_peer)) {
-            m_socket->writeDatagram(KxTFTP::ErrorPacket(KxTFTP::UnknownTransferId), from, port);
-            continue;
-        }
-        const auto header = KxTFTP::ParseHeader(m_receive.constData(), n);
-        if (!header)
-            continue;
-        if (lingering) {
-            // The client missed the final ACK and sends its last block again.
-            if (header->opcode == KxTFTP::DATA && header->block == KxTFTP::WireBlock(m_block))
-                ResendAck();
-            continue;
-        }
-        if (header->opcode == KxTFTP::ERROR)
-            OnError(header->block);
-        else if (m_reader && header->opcode == KxTFTP::ACK)
-            OnAck(header->block);
-        else if (m_writer && header->opcode == KxTFTP::DATA)
-            OnData(header->block, m_receive.constData() + 4, n - 4);
+            break; // nothing more to read
+        Received(from, n);
     }
+    m_reading = false;
+    if (!m_notifier->isEnabled())
+        m_notifier->setEnabled(true);
+}
+
+void _TFTPSession::Received(const sockaddr_in &from, qsizetype n)
+{
+    const bool lingering = state == Finished && Linger != 0;
+    if ((state != Active || (!m_reader && !m_writer)) && !lingering)
+        return;
+    // A stranger is told it has the wrong transfer and cannot take the transfer over.
+    if (from.sin_family != AF_INET || from.sin_port != m_peerAddr.sin_port
+        || from.sin_addr.s_addr != m_peerAddr.sin_addr.s_addr) {
+        SendTo(KxTFTP::ErrorPacket(KxTFTP::UnknownTransferId), from);
+        return;
+    }
+    const auto header = KxTFTP::ParseHeader(m_receive.constData(), n);
+    if (!header)
+        return;
+    if (lingering) {
+        // The client missed the final ACK and sends its last block again.
+        if (header->opcode == KxTFTP::DATA && header->block == KxTFTP::WireBlock(m_block))
+            ResendAck();
+        return;
+    }
+    if (header->opcode == KxTFTP::ERROR)
+        OnError(header->block);
+    else if (m_reader && header->opcode == KxTFTP::ACK)
+        OnAck(header->block);
+    else if (m_writer && header->opcode == KxTFTP::DATA)
+        OnData(header->block, m_receive.constData() + 4, n - 4);
 }
 
 void _TFTPSession::OnAck(quint16 block)
@@ -604,10 +698,17 @@ void KxTFTPServer::Stop()
         m_listen = nullptr;
     }
     // The sweep timer runs while sessions are listed, so each wait ends within 20 ms.
+    // A session inside its own report (Stop called from the handler) cannot end before
+    // the report returns: the sweep ends it then, or the destructor does.
+    const auto settled = [this] {
+        return std::all_of(m_sessions.cbegin(), m_sessions.cend(),
+                           [](const _TFTPSession *session) { return session->Reporting(); });
+    };
     const QDeadlineTimer limit(kStopWaitMs);
-    while (!m_sessions.isEmpty() && !limit.hasExpired())
+    while (!settled() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    m_sweep.stop();
+    if (m_sessions.isEmpty())
+        m_sweep.stop();
 }
 
 void KxTFTPServer::ReadRequests()
@@ -669,6 +770,10 @@ void KxTFTPServer::Sweep()
     const qint64 now = Now();
     for (qsizetype i = 0; i < m_sessions.size(); ++i) {
         _TFTPSession *session = m_sessions[i];
+        // Its owner runs a nested event loop from one of its reports: neither ended nor
+        // sent to under the report's feet.
+        if (session->Reporting())
+            continue;
         if (session->state != _TFTPSession::Active) {
             // A finished upload stays to answer a repeated last block, unless the server
             // is stopping.

@@ -13,8 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include <netinet/in.h>
+
 class QFile;
 class QSaveFile;
+class QSocketNotifier;
 class QUdpSocket;
 
 // Called with the session's own record each time the session reports a status; setting
@@ -45,6 +48,7 @@ public:
     // The client sent its request again: its first answer was lost.
     void Repeated();
     const QByteArray &Name() const { return m_name; }
+    bool Reporting() const { return m_reporting > 0; }
 
     int state = Active;
     qint64 Deadline = 0; // resend, monotonic milliseconds, 0 for none
@@ -64,12 +68,15 @@ private:
     };
 
     bool Send(const QByteArray &packet);
+    bool SendTo(const QByteArray &packet, const sockaddr_in &to) const;
+    void Received(const sockaddr_in &from, qsizetype size);
     void Fail(quint16 errorCode, int code);
     void Cancelled();
     void CloseFile();
     void Progress();
     void FillWindow();
-    bool SendNextBlock();
+    bool ReadNextBlock();
+    bool SendFlight(qsizetype first);
     void OnAck(quint16 block);
     void OnData(quint16 block, const char *payload, qsizetype size);
     void OnLastBlock(const char *payload, qsizetype size);
@@ -95,7 +102,11 @@ private:
     QString m_directory;
     QHostAddress m_peer;
     quint16 m_peerPort;
-    QUdpSocket *m_socket = nullptr;
+    sockaddr_in m_peerAddr{};
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    bool m_reading = false; // in ReadDatagrams
+    int m_reporting = 0;    // in the owner's handler
     std::unique_ptr<QFile> m_reader;
     std::unique_ptr<QSaveFile> m_writer;
     QByteArray m_receive;

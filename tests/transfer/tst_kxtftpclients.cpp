@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace tftptest;
@@ -53,6 +54,8 @@ private slots:
     void download32MiB();
     void writeErrorKeepsOldFile();
     void readErrorIsNoEndOfFile();
+    void nestedLoopInReport_data();
+    void nestedLoopInReport();
     void commandLineServer();
 };
 
@@ -224,6 +227,55 @@ void TestKxTFTPClients::readErrorIsNoEndOfFile()
     QVERIFY2(r.exitCode != 0, "the client must hear that the download failed");
     QTRY_COMPARE_WITH_TIMEOUT(s.OutcomeCode(0), KxTFTPCode::Undefined, 5000);
     QCOMPARE(s.Outcome(0)->Text, QStringLiteral("(KxTFTP) Undefined error:"));
+}
+
+void TestKxTFTPClients::nestedLoopInReport_data()
+{
+    QTest::addColumn<bool>("get");
+    QTest::newRow("get") << true;
+    QTest::newRow("put") << false;
+}
+
+// An owner may run a nested event loop from a report (a modal window). The client's
+// datagrams wait for it: no report of the session comes from inside, the thread does not
+// spin meanwhile, and the transfer then completes byte for byte.
+void TestKxTFTPClients::nestedLoopInReport()
+{
+    QFETCH(bool, get);
+    Served s;
+    const QByteArray content = RandomBytes(600 * 1024, 21);
+    QTemporaryDir clientDir;
+    const QString local = clientDir.filePath(QStringLiteral("local.bin"));
+    const QString name = QStringLiteral("file.bin");
+    QVERIFY(WriteFile(get ? s.Path(name) : local, content));
+    bool inside = false;
+    int reportsInside = 0;
+    qint64 cpuNs = -1;
+    s.onReport = [&](const KxTFTPMsg &m, bool &) {
+        if (inside)
+            ++reportsInside;
+        if (cpuNs >= 0 || m.Code != KxTFTPCode::Transferring || m.TotalBytes < 64 * 1024)
+            return;
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        inside = true;
+        loop.exec();
+        inside = false;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        cpuNs = (after.tv_sec - before.tv_sec) * 1000000000LL + (after.tv_nsec - before.tv_nsec);
+    };
+    QStringList args = ClientArgs(QStringLiteral("atftp"), get, s.Port(), name, local);
+    args.prepend(QStringLiteral("windowsize 4"));
+    args.prepend(QStringLiteral("--option"));
+    const ClientResult r = RunClient(QStringLiteral("atftp"), args);
+    QVERIFY2(r.exitCode == 0, r.output.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(s.OutcomeCode(0), KxTFTPCode::Success, 5000);
+    QVERIFY(cpuNs >= 0);
+    QCOMPARE(reportsInside, 0);
+    QVERIFY2(cpuNs < 150 * 1000000LL, qPrintable(QString::number(cpuNs / 1000000) + " ms"));
+    QCOMPARE(Sha(ReadFile(get ? local : s.Path(name))), Sha(content));
 }
 
 // The command-line server serves its folder, prints one line per status record and
