@@ -110,7 +110,7 @@ bool _TFTPSession::Open()
 
 void _TFTPSession::Report(int code)
 {
-    // Progress is reported for every block: its text is looked up once, not each time.
+    // Progress is reported for every block or window: its text is looked up once, not each time.
     if (code != Msg.Code || Msg.Text.isEmpty())
         Msg.Text = KxTFTPText(code);
     Msg.Code = code;

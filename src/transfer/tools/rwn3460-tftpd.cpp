@@ -1,9 +1,9 @@
 // rwn3460-tftpd DIR [--port N] [--timeout T] [--retries R] [--max-blksize B]
 //
 // Serves DIR with the module's own TFTP server until interrupted, printing each status
-// record as one line: session, code, text, file, bytes. Progress comes with every block,
-// and formatting it took a third of the instructions spent per block: it is printed at
-// most ten times a second, every other record at once. Field engineers use it to try a
+// record as one line: session, code, text, file, bytes. Progress comes with every block
+// or window, and formatting it took a third of the instructions spent per block: it is
+// printed at most ten times a second, every other record at once. Field engineers use it to try a
 // device's TFTP client by hand; the benchmark uses it as the server under test.
 #include "KxErrors.h"
 #include "KxNetSnmp.h"
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     const int maxBlock = Number(parser, QStringLiteral("max-blksize"), KxTFTP::MaxBlockSize,
                                 KxTFTP::MinBlockSize, KxTFTP::MaxBlockSize);
 
-    // Status lines come in per block; a terminal sees each at once, a file or pipe gets
+    // Status lines come in per block or window; a terminal sees each at once, a file or pipe gets
     // them in buffered chunks and every line that is not progress right away.
     const bool tty = isatty(fileno(stdout));
     std::setvbuf(stdout, nullptr, tty ? _IOLBF : _IOFBF, 1 << 16);
