@@ -110,7 +110,8 @@ bool _TFTPSession::Open()
 
 void _TFTPSession::Report(int code)
 {
-    // Progress is reported for every block or window: its text is looked up once, not each time.
+    // Progress is reported for every block or window: its text is looked up once, not
+    // each time.
     if (code != Msg.Code || Msg.Text.isEmpty())
         Msg.Text = KxTFTPText(code);
     Msg.Code = code;
@@ -699,7 +700,8 @@ void KxTFTPServer::Stop()
     }
     // The sweep timer runs while sessions are listed, so each wait ends within 20 ms.
     // A session inside its own report (Stop called from the handler) cannot end before
-    // the report returns: the sweep ends it then, or the destructor does.
+    // the report returns, so Stop does not wait for it: the sweep or the destructor ends
+    // it.
     const auto settled = [this] {
         return std::all_of(m_sessions.cbegin(), m_sessions.cend(),
                            [](const _TFTPSession *session) { return session->Reporting(); });
