@@ -119,7 +119,9 @@ void _TFTPSession::Report(int code)
     if (m_handler) {
         ++m_reporting;
         m_handler(m_owner, Msg, Cancel);
-        --m_reporting;
+        // Datagrams that came while the handler ran a nested event loop are read now.
+        if (--m_reporting == 0 && m_notifier && !m_notifier->isEnabled())
+            m_notifier->setEnabled(true);
     }
     if (code == KxTFTPCode::Success) {
         CloseFile();
@@ -461,14 +463,14 @@ bool _TFTPSession::ResendAck()
 
 void _TFTPSession::ReadDatagrams()
 {
-    // A handler may run a nested event loop (a message box): the datagrams that come
-    // meanwhile wait for this loop instead of re-entering it. The notifier is switched
-    // off only then, not for every block.
-    if (m_reading) {
+    // A handler may run a nested event loop (a message box), from a datagram's report or
+    // from the sweep's: the datagrams that come meanwhile wait for the report to end
+    // instead of being handled inside it. The notifier is switched off only then, not
+    // for every block.
+    if (Reporting()) {
         m_notifier->setEnabled(false);
         return;
     }
-    m_reading = true;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
@@ -480,9 +482,6 @@ void _TFTPSession::ReadDatagrams()
             break; // nothing more to read
         Received(from, n);
     }
-    m_reading = false;
-    if (!m_notifier->isEnabled())
-        m_notifier->setEnabled(true);
 }
 
 void _TFTPSession::Received(const sockaddr_in &from, qsizetype n)

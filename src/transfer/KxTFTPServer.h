@@ -105,8 +105,7 @@ private:
     sockaddr_in m_peerAddr{};
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
-    bool m_reading = false; // in ReadDatagrams
-    int m_reporting = 0;    // in the owner's handler
+    int m_reporting = 0; // in the owner's handler
     std::unique_ptr<QFile> m_reader;
     std::unique_ptr<QSaveFile> m_writer;
     QByteArray m_receive;
