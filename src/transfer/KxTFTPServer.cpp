@@ -78,8 +78,9 @@ _TFTPSession::_TFTPSession(const KxTFTPMsg &from, const KxTFTP::Request &request
 _TFTPSession::~_TFTPSession()
 {
     CloseFile();
-    // The notifier goes before the descriptor it watches.
+    // The notifiers go before the descriptor they watch.
     delete m_notifier;
+    delete m_writable;
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -119,9 +120,12 @@ void _TFTPSession::Report(int code)
     if (m_handler) {
         ++m_reporting;
         m_handler(m_owner, Msg, Cancel);
-        // Datagrams that came while the handler ran a nested event loop are read now.
+        // Datagrams that came while the handler ran a nested event loop are read now,
+        // and blocks that waited for room in the send buffer go out.
         if (--m_reporting == 0 && m_notifier && !m_notifier->isEnabled())
             m_notifier->setEnabled(true);
+        if (m_reporting == 0)
+            WaitForRoom(m_unsent < m_flight.size());
     }
     if (code == KxTFTPCode::Success) {
         CloseFile();
@@ -239,6 +243,7 @@ void _TFTPSession::Begin()
             Report(KxTFTPCode::SendFailed);
             return;
         }
+        m_unsent = m_flight.size();
         Arm();
         Report(KxTFTPCode::Transferring);
     } else if (Msg.Operation == KxTFTP::WRQ) {
@@ -335,15 +340,19 @@ bool _TFTPSession::ReadNextBlock()
 // The blocks of a window go out in one call: a client on the same processor, woken by
 // the first, seldom gets it before the last is on its way, so a window costs fewer
 // switches between client and server (on loopback, about a third fewer).
+// A window can be larger than the socket's send buffer: on a real interface the blocks
+// stay charged to the socket until the card has sent them, and the kernel refuses more
+// (EAGAIN). That is no failure: the rest of the window goes out when there is room.
 bool _TFTPSession::SendFlight(qsizetype first)
 {
     constexpr qsizetype kBatch = 64;
     mmsghdr messages[kBatch];
     iovec parts[kBatch];
-    while (first < m_flight.size()) {
-        const qsizetype count = qMin(kBatch, m_flight.size() - first);
+    m_unsent = qMin(m_unsent, first);
+    while (m_unsent < m_flight.size()) {
+        const qsizetype count = qMin(kBatch, m_flight.size() - m_unsent);
         for (qsizetype i = 0; i < count; ++i) {
-            const QByteArray &packet = m_flight.at(first + i).packet;
+            const QByteArray &packet = m_flight.at(m_unsent + i).packet;
             // sendmmsg only reads the packets; data() would copy a shared one.
             parts[i] = iovec{const_cast<char *>(packet.constData()), size_t(packet.size())};
             messages[i] = mmsghdr{};
@@ -356,15 +365,47 @@ bool _TFTPSession::SendFlight(qsizetype first)
         do {
             sent = ::sendmmsg(m_fd, messages, unsigned(count), 0);
         } while (sent < 0 && errno == EINTR);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            WaitForRoom(true);
+            return true;
+        }
         if (sent <= 0)
             return false;
+        const qint64 now = NowUs();
         for (int i = 0; i < sent; ++i) {
             if (messages[i].msg_len != parts[i].iov_len)
                 return false;
+            m_flight[m_unsent + i].at = now;
         }
-        first += sent;
+        m_unsent += sent;
     }
+    WaitForRoom(false);
     return true;
+}
+
+void _TFTPSession::WaitForRoom(bool wait)
+{
+    if (wait && !m_writable) {
+        m_writable = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Write, this);
+        connect(m_writable, &QSocketNotifier::activated, this, &_TFTPSession::SendRest);
+    }
+    if (m_writable)
+        m_writable->setEnabled(wait && !Reporting());
+}
+
+void _TFTPSession::SendRest()
+{
+    // Not from a nested event loop inside a report: the report's end sends the rest.
+    if (Reporting()) {
+        WaitForRoom(true);
+        return;
+    }
+    if (state != Active || !m_reader) {
+        WaitForRoom(false);
+        return;
+    }
+    if (!SendFlight(m_unsent))
+        Report(KxTFTPCode::SendFailed);
 }
 
 bool _TFTPSession::SendAck()
@@ -526,6 +567,7 @@ void _TFTPSession::OnAck(quint16 block)
         return;
     Measure(m_flight[acked]);
     m_flight.remove(0, acked + 1);
+    m_unsent = qMax<qsizetype>(0, m_unsent - (acked + 1));
     m_acked += acked + 1;
     Deadline = 0;
     Progress();

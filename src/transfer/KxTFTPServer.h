@@ -59,6 +59,7 @@ public:
 
 private slots:
     void ReadDatagrams();
+    void SendRest();
 
 private:
     struct Sent {
@@ -77,6 +78,7 @@ private:
     void FillWindow();
     bool ReadNextBlock();
     bool SendFlight(qsizetype first);
+    void WaitForRoom(bool wait);
     void OnAck(quint16 block);
     void OnData(quint16 block, const char *payload, qsizetype size);
     void OnLastBlock(const char *payload, qsizetype size);
@@ -105,6 +107,7 @@ private:
     sockaddr_in m_peerAddr{};
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
+    QSocketNotifier *m_writable = nullptr; // on while blocks wait for the send buffer
     int m_reporting = 0; // in the owner's handler
     std::unique_ptr<QFile> m_reader;
     std::unique_ptr<QSaveFile> m_writer;
@@ -118,6 +121,7 @@ private:
     qint64 m_block = 0;
     qint64 m_acked = 0;
     QList<Sent> m_flight;
+    qsizetype m_unsent = 0; // read: m_flight from here on waits for room to be sent
     bool m_eof = false;     // read: the short last block has been read
     bool m_gapAcked = false; // write: a gap in the window has been reported once
     Sent m_ack;              // write: the last ACK sent (the OACK before block 1)
