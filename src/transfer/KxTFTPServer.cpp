@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
+#include <netinet/udp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +33,8 @@ constexpr int kStopWaitMs = 10000;
 constexpr qint64 kLingerMaxMs = 10000;
 // Later resends of an upload's ACK: 1 s, then doubling.
 constexpr int kAckBackoffMs = 1000;
+// The most one UDP datagram over IPv4 carries, and so one segmented send.
+constexpr int kMaxUdpPayload = 65507;
 
 const QElapsedTimer &Clock()
 {
@@ -292,6 +296,10 @@ void _TFTPSession::Settle(qint64 fileSize)
     if (!settled.accepted.isEmpty())
         m_oack = KxTFTP::OackPacket(settled.accepted);
     m_receive.resize(qMax(KxTFTP::BufferSize, m_blockSize + 4 + 1));
+    // A window of blocks that fit two to a send goes to the kernel in one piece.
+    const int segment = 4 + m_blockSize;
+    if (m_reader && m_window > 1 && 2 * segment <= kMaxUdpPayload)
+        m_segment = segment;
     Progress();
 }
 
@@ -337,50 +345,113 @@ bool _TFTPSession::ReadNextBlock()
     return true;
 }
 
-// The blocks of a window go out in one call: a client on the same processor, woken by
-// the first, seldom gets it before the last is on its way, so a window costs fewer
-// switches between client and server (on loopback, about a third fewer).
 // A window can be larger than the socket's send buffer: on a real interface the blocks
 // stay charged to the socket until the card has sent them, and the kernel refuses more
 // (EAGAIN). That is no failure: the rest of the window goes out when there is room.
 bool _TFTPSession::SendFlight(qsizetype first)
 {
-    constexpr qsizetype kBatch = 64;
-    mmsghdr messages[kBatch];
-    iovec parts[kBatch];
     m_unsent = qMin(m_unsent, first);
     while (m_unsent < m_flight.size()) {
-        const qsizetype count = qMin(kBatch, m_flight.size() - m_unsent);
-        for (qsizetype i = 0; i < count; ++i) {
-            const QByteArray &packet = m_flight.at(m_unsent + i).packet;
-            // sendmmsg only reads the packets; data() would copy a shared one.
-            parts[i] = iovec{const_cast<char *>(packet.constData()), size_t(packet.size())};
-            messages[i] = mmsghdr{};
-            messages[i].msg_hdr.msg_name = &m_peerAddr;
-            messages[i].msg_hdr.msg_namelen = sizeof m_peerAddr;
-            messages[i].msg_hdr.msg_iov = &parts[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-        }
-        int sent;
-        do {
-            sent = ::sendmmsg(m_fd, messages, unsigned(count), 0);
-        } while (sent < 0 && errno == EINTR);
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        const qsizetype sent = m_segment > 0 ? SendSegmented() : SendEach();
+        if (sent < 0)
+            return false;
+        if (sent == 0) {
             WaitForRoom(true);
             return true;
         }
-        if (sent <= 0)
-            return false;
         const qint64 now = NowUs();
-        for (int i = 0; i < sent; ++i) {
-            if (messages[i].msg_len != parts[i].iov_len)
-                return false;
+        for (qsizetype i = 0; i < sent; ++i)
             m_flight[m_unsent + i].at = now;
-        }
         m_unsent += sent;
     }
     WaitForRoom(false);
     return true;
+}
+
+// The blocks from m_unsent on, one datagram each in one call: a client on the same
+// processor, woken by the first, seldom gets it before the last is on its way, so a
+// window costs fewer switches between client and server (on loopback, a third fewer).
+// Returns how many the kernel took, 0 when the send buffer is full, -1 on failure.
+qsizetype _TFTPSession::SendEach()
+{
+    constexpr qsizetype kBatch = 64;
+    mmsghdr messages[kBatch];
+    iovec parts[kBatch];
+    const qsizetype count = qMin(kBatch, m_flight.size() - m_unsent);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray &packet = m_flight.at(m_unsent + i).packet;
+        // sendmmsg only reads the packets; data() would copy a shared one.
+        parts[i] = iovec{const_cast<char *>(packet.constData()), size_t(packet.size())};
+        messages[i] = mmsghdr{};
+        messages[i].msg_hdr.msg_name = &m_peerAddr;
+        messages[i].msg_hdr.msg_namelen = sizeof m_peerAddr;
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int sent;
+    do {
+        sent = ::sendmmsg(m_fd, messages, unsigned(count), 0);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    for (int i = 0; i < sent; ++i) {
+        if (messages[i].msg_len != parts[i].iov_len)
+            return -1;
+    }
+    return sent == 0 ? -1 : sent;
+}
+
+// The blocks from m_unsent on handed over as one buffer that the kernel cuts into
+// datagrams of m_segment bytes (UDP segmentation offload): a window goes through the
+// stack, and the route lookup, once instead of once per block. Every block but a file's
+// last is exactly one segment long; the last may be shorter and ends the batch.
+// A route or card that cannot segment refuses the first send, and the session sends one
+// datagram per block from then on.
+qsizetype _TFTPSession::SendSegmented()
+{
+    constexpr qsizetype kMaxSegments = 64; // the kernel's limit per send
+    const qsizetype limit = qMin(kMaxSegments, kMaxUdpPayload / m_segment);
+    iovec parts[kMaxSegments];
+    qsizetype count = 0;
+    size_t total = 0;
+    while (count < limit && m_unsent + count < m_flight.size()) {
+        const QByteArray &packet = m_flight.at(m_unsent + count).packet;
+        parts[count++] = iovec{const_cast<char *>(packet.constData()), size_t(packet.size())};
+        total += size_t(packet.size());
+        if (packet.size() != m_segment)
+            break;
+    }
+    // The segment size goes with each send rather than on the socket: with it on the
+    // socket, some kernels refuse every datagram, an OACK or ERROR too, on a route whose
+    // frames are smaller than a segment.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(quint16))] = {};
+    msghdr message{};
+    message.msg_name = &m_peerAddr;
+    message.msg_namelen = sizeof m_peerAddr;
+    message.msg_iov = parts;
+    message.msg_iovlen = size_t(count);
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *option = CMSG_FIRSTHDR(&message);
+    option->cmsg_level = SOL_UDP;
+    option->cmsg_type = UDP_SEGMENT;
+    option->cmsg_len = CMSG_LEN(sizeof(quint16));
+    const quint16 segment = quint16(m_segment);
+    std::memcpy(CMSG_DATA(option), &segment, sizeof segment);
+    ssize_t n;
+    do {
+        n = ::sendmsg(m_fd, &message, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    if (n < 0) {
+        // Segmentation refused (EMSGSIZE or EINVAL: segments larger than the route's
+        // frames, or a kernel without it; EIO: no checksum offload), or a failure that
+        // the plain send meets too.
+        m_segment = 0;
+        return SendEach();
+    }
+    return n == ssize_t(total) ? count : -1;
 }
 
 void _TFTPSession::WaitForRoom(bool wait)

@@ -78,6 +78,8 @@ private:
     void FillWindow();
     bool ReadNextBlock();
     bool SendFlight(qsizetype first);
+    qsizetype SendEach();
+    qsizetype SendSegmented();
     void WaitForRoom(bool wait);
     void OnAck(quint16 block);
     void OnData(quint16 block, const char *payload, qsizetype size);
@@ -114,6 +116,7 @@ private:
     QByteArray m_receive;
     int m_blockSize = KxTFTP::BlockSize;
     int m_window = 1;
+    int m_segment = 0; // read: the kernel cuts windows into datagrams this long; 0: not
     // Blocks counted without wrapping; only their wire numbers roll over.
     // Read: m_block blocks sent, m_acked acknowledged, m_flight the unacknowledged ones.
     // Write: m_block blocks received in order, m_acked the last one acknowledged.

@@ -1,9 +1,10 @@
-// Windows over a link that holds datagrams. On loopback a datagram is delivered while it
-// is sent, so the socket's send buffer never fills; a real network card keeps each
-// datagram charged to the socket until it is on the wire, and a window of large blocks
-// then meets a full buffer. A rate-limited queue (tbf) on a veth pair between two
-// network namespaces holds datagrams the same way. The test process moves into a
-// namespace of its own first, so nothing outside it sees the link or its addresses.
+// Windows over a link that holds datagrams and carries 1500-byte frames. On loopback a
+// datagram is delivered while it is sent, so the socket's send buffer never fills; a
+// real network card keeps each datagram charged to the socket until it is on the wire,
+// and a window of large blocks then meets a full buffer. A rate-limited queue (tbf) on a
+// veth pair between two network namespaces holds datagrams the same way. The test
+// process moves into a namespace of its own first, so nothing outside it sees the link
+// or its addresses.
 #include "TftpFixture.h"
 
 #include <QProcess>
@@ -92,33 +93,41 @@ void TestKxTFTPLink::cleanupTestCase()
 
 void TestKxTFTPLink::windowLargerThanSendBuffer_data()
 {
+    QTest::addColumn<int>("blockSize");
     QTest::addColumn<int>("window");
     // 8 x 64 KiB is more than a socket's default send buffer (208 KiB); 64 x 64 KiB also
     // overfills the queue, so datagrams are lost as well.
-    QTest::newRow("window 8") << 8;
-    QTest::newRow("window 64") << 64;
+    QTest::newRow("blksize 65464 window 8") << 65464 << 8;
+    QTest::newRow("blksize 65464 window 64") << 65464 << 64;
+    // Blocks that fit the link's 1500-byte frames: the kernel cuts each window into
+    // datagrams. Blocks that do not: it refuses to, and they go one datagram each.
+    QTest::newRow("blksize 1428 window 64") << 1428 << 64;
+    QTest::newRow("blksize 4000 window 16") << 4000 << 16;
 }
 
 // A full send buffer only delays the rest of the window: the download completes byte for
 // byte and the session never reports a failed send.
 void TestKxTFTPLink::windowLargerThanSendBuffer()
 {
+    QFETCH(int, blockSize);
     QFETCH(int, window);
     Served s;
-    const QByteArray content = RandomBytes(3 * 1024 * 1024 + 17, quint32(window));
+    const QByteArray content = RandomBytes(3 * 1024 * 1024 + 17, quint32(window + blockSize));
     QVERIFY(WriteFile(s.Path("image.bin"), content));
     QTemporaryDir clientDir;
     const QString local = clientDir.filePath(QStringLiteral("image.bin"));
 
     const ClientResult r = RunClient(
         QStringLiteral("ip"),
-        {"netns", "exec", m_clientSpace, "atftp", "--option", "blksize 65464", "--option",
+        {"netns", "exec", m_clientSpace, "atftp", "--option",
+         QStringLiteral("blksize %1").arg(blockSize), "--option",
          QStringLiteral("windowsize %1").arg(window), "-g", "-r", "image.bin", "-l", local,
          m_serverAddress, QString::number(s.Port())},
         30000);
     QVERIFY2(r.exitCode == 0, r.output.constData());
     QTRY_COMPARE_WITH_TIMEOUT(s.OutcomeCode(0), KxTFTPCode::Success, 5000);
     QCOMPARE(s.Count(KxTFTPCode::SendFailed), 0);
+    QCOMPARE(s.Outcome(0)->BlockBytes, content.size() % blockSize);
     QCOMPARE(Sha(ReadFile(local)), Sha(content));
 }
 
