@@ -124,12 +124,9 @@ void _TFTPSession::Report(int code)
     if (m_handler) {
         ++m_reporting;
         m_handler(m_owner, Msg, Cancel);
-        // Datagrams that came while the handler ran a nested event loop are read now,
-        // and blocks that waited for room in the send buffer go out.
+        // Datagrams that came while the handler ran a nested event loop are read now.
         if (--m_reporting == 0 && m_notifier && !m_notifier->isEnabled())
             m_notifier->setEnabled(true);
-        if (m_reporting == 0)
-            WaitForRoom(m_unsent < m_flight.size());
     }
     if (code == KxTFTPCode::Success) {
         CloseFile();
@@ -140,6 +137,10 @@ void _TFTPSession::Report(int code)
     } else if (code <= KxTFTPCode::Transferring) {
         state = Active;
     }
+    // Blocks that waited for room in the send buffer during the report go out now; an
+    // ended session sends nothing more.
+    if (!Reporting())
+        WaitForRoom(state == Active && m_reader && m_unsent < m_flight.size());
 }
 
 // Every step but the blocks themselves: the start, the end and how it ended.
