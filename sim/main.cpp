@@ -134,6 +134,25 @@
 // turns away before any object is looked at (unknown community or user, a set with the
 // read community) is not journaled.
 //
+// Faults (--fault-seed, --answer-delay, --answer-jitter, --get-fail[-under],
+// --set-fail[-under], --drop): a network between the device and its manager. Each answer
+// may be held back for the delay plus a share of the jitter, while the agent goes on
+// answering others (the answer, not the work, is late: a set has taken effect when it is
+// held back). A read (get, getnext, getbulk) or a set may be answered with genErr on its
+// first varbind below the prefix; a dropped request is done by nobody and answered never.
+// Each kind draws from a stream of its own, derived from the seed, once per request that
+// reached the device's objects (a prefix-limited kind: once per request naming an object
+// below its prefix), so the same requests in the same order meet the same faults. Every
+// fault injected is a journal line of its own, tab-separated, its first field FAULT:
+//   FAULT  MS  KIND  VERSION  COMMUNITY-OR-USER  COMMAND  ITEM  [ITEM ...]
+// KIND genErr or drop, each ITEM an object the request named (a getnext or getbulk: the
+// object it would have returned first; a set: OID|TAG|VALUE as in SET lines); KIND delay,
+// the one ITEM the milliseconds (VERSION, USER and COMMAND "-" for an answer that did not
+// come from the device's objects, such as an SNMPv3 discovery report). A dropped set
+// has no SET line; a set refused by a fault has both. --journal-reads adds one line per
+// read answered without a fault, naming the objects it returned:
+//   READ  MS  VERSION  COMMUNITY-OR-USER  COMMAND  OID  [OID ...]
+//
 // Requests (--requests FILE): one line per PDU that reached the device's objects, that
 // is, that passed the access check (for SNMPv3 after USM authenticated and decrypted
 // it), in arrival order, fields separated by tabs:
@@ -145,6 +164,7 @@
 // user name.
 
 #include "Device.h"
+#include "Faults.h"
 #include "SnmpRec.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -173,6 +193,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef RWN3460_SIM_FACTORY_FILE
@@ -214,6 +235,8 @@ struct Config {
     std::string gathered = RWN3460_SIM_GATHERED_FILE;
     bool triggerFail = false;
     int triggerDelayMs = 0;
+    sim::FaultOptions faults;
+    bool journalReads = false;
 };
 
 void usage(std::FILE *out)
@@ -256,12 +279,29 @@ void usage(std::FILE *out)
         "                            gather (default %s)\n"
         "  --trigger-fail            refuse the gathering triggers (genErr)\n"
         "  --trigger-delay MS        answer the gathering triggers after MS milliseconds\n"
+        "\nThe faults of a real network (the journal names each one it injected):\n"
+        "  --fault-seed N            seed of every fault decision (default 1): the same\n"
+        "                            requests in the same order meet the same faults\n"
+        "  --answer-delay MS         every answer leaves MS milliseconds late...\n"
+        "  --answer-jitter MS        ...plus 0 to MS more; other requests are answered\n"
+        "                            meanwhile, so answers may overtake each other\n"
+        "  --get-fail PERCENT        that share of reads (get, getnext, getbulk) is\n"
+        "                            answered with genErr\n"
+        "  --get-fail-under OID      only reads naming an object below OID\n"
+        "  --set-fail PERCENT        that share of sets is refused with genErr\n"
+        "  --set-fail-under OID      only sets writing an object below OID\n"
+        "  --drop PERCENT            that share of requests gets no answer (a dropped set\n"
+        "                            changes nothing)\n"
+        "  --journal-reads           the journal also names the objects each read answered\n"
         "  --help                    this text\n\n"
         "Journal line, fields separated by tabs:\n"
         "  SEQ MS VERSION COMMUNITY-OR-USER STATUS OID|TAG|VALUE [OID|TAG|VALUE ...]\n"
         "SEQ counts from 1 in arrival order; MS the arrival in milliseconds since the\n"
         "simulator started; VERSION 1, 2c or 3; STATUS the error status\n"
-        "(noError, notWritable, wrongType ...); varbinds as in .snmprec (4x = hex octets).\n\n"
+        "(noError, notWritable, wrongType ...); varbinds as in .snmprec (4x = hex octets).\n"
+        "Fault lines: FAULT MS KIND VERSION COMMUNITY-OR-USER COMMAND ITEM...; KIND genErr\n"
+        "or drop (ITEM: each object, for a set OID|TAG|VALUE) or delay (ITEM: milliseconds).\n"
+        "Read lines (--journal-reads): READ MS VERSION COMMUNITY-OR-USER COMMAND OID...\n\n"
         "SIGTERM or SIGINT end it cleanly.\n",
         RWN3460_SIM_FACTORY_FILE, RWN3460_SIM_GATHERED_FILE);
 }
@@ -338,7 +378,8 @@ Config parseArgs(int argc, char **argv)
     enum {
         Listen = 1, Data, Journal, Requests, CommRead, CommWrite, UserOpt, Reboot, Tftp, Keep, Lose,
         UploadDelay, Gathered, TriggerFail, TriggerDelay, TftpBlock, LogFile, LoseLog, Blocked, Stall,
-        NoRestart, UpFor, Upgraded, Help,
+        NoRestart, UpFor, Upgraded, FaultSeed, AnswerDelay, AnswerJitter, GetFail, GetFailUnder,
+        SetFail, SetFailUnder, Drop, JournalReads, Help,
     };
     static const option longOptions[] = {
         {"listen", required_argument, nullptr, Listen},
@@ -364,6 +405,15 @@ Config parseArgs(int argc, char **argv)
         {"gathered", required_argument, nullptr, Gathered},
         {"trigger-fail", no_argument, nullptr, TriggerFail},
         {"trigger-delay", required_argument, nullptr, TriggerDelay},
+        {"fault-seed", required_argument, nullptr, FaultSeed},
+        {"answer-delay", required_argument, nullptr, AnswerDelay},
+        {"answer-jitter", required_argument, nullptr, AnswerJitter},
+        {"get-fail", required_argument, nullptr, GetFail},
+        {"get-fail-under", required_argument, nullptr, GetFailUnder},
+        {"set-fail", required_argument, nullptr, SetFail},
+        {"set-fail-under", required_argument, nullptr, SetFailUnder},
+        {"drop", required_argument, nullptr, Drop},
+        {"journal-reads", no_argument, nullptr, JournalReads},
         {"help", no_argument, nullptr, Help},
         {nullptr, 0, nullptr, 0},
     };
@@ -416,6 +466,43 @@ Config parseArgs(int argc, char **argv)
             if (!parseInt(optarg, 0, 60000, c.triggerDelayMs))
                 fail(std::string("bad --trigger-delay '") + optarg + "'");
             break;
+        case FaultSeed: {
+            int seed = 0;
+            if (!parseInt(optarg, 0, 2147483647, seed))
+                fail(std::string("bad --fault-seed '") + optarg + "'");
+            c.faults.seed = static_cast<unsigned long>(seed);
+            break;
+        }
+        case AnswerDelay:
+            if (!parseInt(optarg, 0, 60000, c.faults.delayMs))
+                fail(std::string("bad --answer-delay '") + optarg + "'");
+            break;
+        case AnswerJitter:
+            if (!parseInt(optarg, 0, 60000, c.faults.jitterMs))
+                fail(std::string("bad --answer-jitter '") + optarg + "'");
+            break;
+        case GetFail:
+            if (!sim::parsePercent(optarg, c.faults.getFailPercent))
+                fail(std::string("bad --get-fail '") + optarg + "': expected a share in percent, 0 to 100");
+            break;
+        case SetFail:
+            if (!sim::parsePercent(optarg, c.faults.setFailPercent))
+                fail(std::string("bad --set-fail '") + optarg + "': expected a share in percent, 0 to 100");
+            break;
+        case Drop:
+            if (!sim::parsePercent(optarg, c.faults.dropPercent))
+                fail(std::string("bad --drop '") + optarg + "': expected a share in percent, 0 to 100");
+            break;
+        case GetFailUnder:
+        case SetFailUnder: {
+            auto prefix = sim::parseOid(optarg);
+            if (!prefix || prefix->empty())
+                fail(std::string(opt == GetFailUnder ? "bad --get-fail-under '" : "bad --set-fail-under '")
+                     + optarg + "'");
+            (opt == GetFailUnder ? c.faults.getFailUnder : c.faults.setFailUnder) = *prefix;
+            break;
+        }
+        case JournalReads: c.journalReads = true; break;
         case Help: usage(stdout); std::exit(0);
         default:
             // Only the option's name: "--user=NAME:AUTH:PASS" misspelt would show a pass phrase.
@@ -448,6 +535,29 @@ struct Agent {
     long lastLoggedMsgId = 0;
     std::string pendingLine; // journal line of the SET PDU being processed
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    // Faults: what is known of the datagram being processed, from its first pass through
+    // the handler to its answer. net-snmp handles one datagram at a time, from its
+    // receipt to its answer, so one is enough.
+    std::unique_ptr<sim::Faults> faults;
+    struct Current {
+        bool active = false;
+        std::string who; // VERSION \t PRINCIPAL \t COMMAND
+        bool isRead = false;
+        sim::Faults::Decision decision;
+        bool blamed = false; // the genErr has been set on its varbind
+        std::vector<std::string> answered; // objects a read answered
+    } current;
+    // Answers held back, each leaving at its time through the transport's own send.
+    struct Held {
+        std::chrono::steady_clock::time_point due;
+        std::string packet;
+        std::string opaque;
+    };
+    std::vector<Held> held;
+    netsnmp_transport *transport = nullptr;
+    int (*send)(netsnmp_transport *, const void *, int, void **, int *) = nullptr;
+    int (*recv)(netsnmp_transport *, void *, int, void **, int *) = nullptr;
 };
 
 Agent *g_agent = nullptr;
@@ -547,6 +657,23 @@ void finishJournal(int status)
     a.journal.flush();
 }
 
+long sinceStart()
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - g_agent->started)
+                                 .count());
+}
+
+// A FAULT or READ line: told apart from SET lines by its first field.
+void journalExtra(const std::string &kind, const std::string &fields)
+{
+    Agent &a = *g_agent;
+    if (!a.journal.is_open())
+        return;
+    a.journal << kind << '\t' << sinceStart() << '\t' << fields << '\n';
+    a.journal.flush();
+}
+
 const char *levelName(const netsnmp_pdu *pdu)
 {
     if (pdu->version != SNMP_VERSION_3)
@@ -586,6 +713,55 @@ void logRequest(const netsnmp_agent_session *asp)
     a.requests.flush();
 }
 
+// The first pass of a datagram's PDU through the handler: what the network does to it.
+void beginPdu(const netsnmp_pdu *pdu, int mode, netsnmp_request_info *requests)
+{
+    Agent &a = *g_agent;
+    Agent::Current &c = a.current;
+    c = Agent::Current{};
+    c.active = true;
+    c.who = std::string(versionName(pdu->version)) + "\t" + principal(pdu) + "\t" + commandName(pdu->command);
+    c.isRead = mode == MODE_GET || mode == MODE_GETNEXT;
+    if (!a.faults || (!c.isRead && mode != MODE_SET_RESERVE1))
+        return;
+    // The objects a read is about: for a getnext, the ones it would return.
+    std::vector<sim::Oid> objects;
+    std::string items;
+    for (auto *r = requests; r; r = r->next) {
+        sim::Oid name = toOid(r->requestvb->name, r->requestvb->name_length);
+        if (mode == MODE_GETNEXT)
+            if (auto n = a.device->next(name))
+                name = n->first;
+        objects.push_back(name);
+        items += "\t" + (c.isRead ? sim::formatOid(name) : journalVarbind(r->requestvb));
+    }
+    c.decision = a.faults->decide(!c.isRead, objects);
+    if (c.decision.fate == sim::Faults::Fate::Drop)
+        journalExtra("FAULT", "drop\t" + c.who + items);
+    else if (c.decision.fate == sim::Faults::Fate::GenErr)
+        journalExtra("FAULT", "genErr\t" + c.who + items);
+}
+
+// Puts the injected genErr on its varbind; true when the PDU's fate is that error.
+bool blameGenErr(netsnmp_agent_request_info *reqinfo, netsnmp_request_info *requests)
+{
+    Agent::Current &c = g_agent->current;
+    if (c.decision.fate == sim::Faults::Fate::Answer)
+        return false;
+    if (c.blamed)
+        return true;
+    // A dropped PDU is failed too: its answer never leaves, and a dropped set must
+    // change nothing.
+    std::size_t i = c.decision.fate == sim::Faults::Fate::GenErr ? c.decision.index : 0;
+    for (auto *r = requests; r; r = r->next, --i)
+        if (i == 0) {
+            netsnmp_set_request_error(reqinfo, r, SNMP_ERR_GENERR);
+            break;
+        }
+    c.blamed = true;
+    return true;
+}
+
 int handler(netsnmp_mib_handler *, netsnmp_handler_registration *, netsnmp_agent_request_info *reqinfo,
             netsnmp_request_info *requests)
 {
@@ -594,19 +770,28 @@ int handler(netsnmp_mib_handler *, netsnmp_handler_registration *, netsnmp_agent
     netsnmp_pdu *pdu = reqinfo->asp->pdu;
     const bool v1 = pdu->version == SNMP_VERSION_1;
     logRequest(reqinfo->asp);
+    if (!a.current.active)
+        beginPdu(pdu, reqinfo->mode, requests);
 
     switch (reqinfo->mode) {
     case MODE_GET:
+        if (blameGenErr(reqinfo, requests))
+            break;
         for (auto *r = requests; r; r = r->next) {
             if (r->processed)
                 continue;
-            if (auto v = dev.get(toOid(r->requestvb->name, r->requestvb->name_length)))
+            const sim::Oid name = toOid(r->requestvb->name, r->requestvb->name_length);
+            if (auto v = dev.get(name)) {
                 setVarbindValue(r->requestvb, *v);
-            else
+                a.current.answered.push_back(sim::formatOid(name));
+            } else {
                 netsnmp_set_request_error(reqinfo, r, SNMP_NOSUCHOBJECT);
+            }
         }
         break;
     case MODE_GETNEXT:
+        if (blameGenErr(reqinfo, requests))
+            break;
         for (auto *r = requests; r; r = r->next) {
             if (r->processed)
                 continue;
@@ -614,6 +799,7 @@ int handler(netsnmp_mib_handler *, netsnmp_handler_registration *, netsnmp_agent
                 std::vector<oid> name(n->first.begin(), n->first.end());
                 snmp_set_var_objid(r->requestvb, name.data(), name.size());
                 setVarbindValue(r->requestvb, n->second);
+                a.current.answered.push_back(sim::formatOid(n->first));
             }
             // No answer leaves the varbind to the agent: end of the MIB view.
         }
@@ -625,6 +811,10 @@ int handler(netsnmp_mib_handler *, netsnmp_handler_registration *, netsnmp_agent
                         + principal(pdu) + "\t@STATUS@";
         for (auto *vb = pdu->variables; vb; vb = vb->next_variable)
             a.pendingLine += "\t" + journalVarbind(vb);
+        if (a.current.decision.fate == sim::Faults::Fate::Drop)
+            a.pendingLine.clear(); // the device never saw it: no SET line
+        if (blameGenErr(reqinfo, requests))
+            break;
         for (auto *r = requests; r; r = r->next) {
             auto value = fromVarbind(r->requestvb);
             int status = value ? dev.check({toOid(r->requestvb->name, r->requestvb->name_length), *value}, v1)
@@ -662,6 +852,62 @@ int handler(netsnmp_mib_handler *, netsnmp_handler_registration *, netsnmp_agent
         break;
     }
     return SNMP_ERR_NOERROR;
+}
+
+// The agent's UDP transport, wrapped: a datagram received starts a new PDU; an answer
+// is dropped, held back or sent as the PDU's fate says.
+int receiveDatagram(netsnmp_transport *t, void *buf, int size, void **opaque, int *olength)
+{
+    const int n = g_agent->recv(t, buf, size, opaque, olength);
+    if (n > 0)
+        g_agent->current.active = false;
+    return n;
+}
+
+int sendAnswer(netsnmp_transport *t, const void *buf, int size, void **opaque, int *olength)
+{
+    Agent &a = *g_agent;
+    Agent::Current c = std::exchange(a.current, Agent::Current{});
+    if (c.active && c.decision.fate == sim::Faults::Fate::Drop)
+        return size; // as if it had left
+    if (a.config.journalReads && c.active && c.isRead && c.decision.fate == sim::Faults::Fate::Answer) {
+        std::string items;
+        for (const std::string &o : c.answered)
+            items += "\t" + o;
+        journalExtra("READ", c.who + items);
+    }
+    const sim::FaultOptions &f = a.config.faults;
+    if (!a.faults || (f.delayMs == 0 && f.jitterMs == 0))
+        return a.send(t, buf, size, opaque, olength);
+    const auto delay = a.faults->nextDelay();
+    journalExtra("FAULT", "delay\t" + (c.active ? c.who : std::string("-\t-\t-")) + "\t"
+                              + std::to_string(delay.count()));
+    Agent::Held h{std::chrono::steady_clock::now() + delay, std::string(static_cast<const char *>(buf), size), {}};
+    if (opaque && *opaque && olength && *olength > 0)
+        h.opaque.assign(static_cast<const char *>(*opaque), static_cast<std::size_t>(*olength));
+    a.held.push_back(std::move(h));
+    return size;
+}
+
+// Sends the held answers whose time has come; returns when the next one is due.
+std::optional<std::chrono::steady_clock::time_point> sendHeld()
+{
+    Agent &a = *g_agent;
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (auto it = a.held.begin(); it != a.held.end();) {
+        if (it->due <= now) {
+            void *opaque = it->opaque.empty() ? nullptr : it->opaque.data();
+            int olength = static_cast<int>(it->opaque.size());
+            a.send(a.transport, it->packet.data(), static_cast<int>(it->packet.size()), &opaque, &olength);
+            it = a.held.erase(it);
+        } else {
+            if (!next || it->due < *next)
+                next = it->due;
+            ++it;
+        }
+    }
+    return next;
 }
 
 // Access control in place of net-snmp's VACM module: communities for v1/v2c, the
@@ -809,7 +1055,8 @@ int main(int argc, char **argv)
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, scratch.path.c_str());
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, 0);
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_NO_ROOT_ACCESS, 1);
-    netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_PORTS, ("udp:" + endpoint).c_str());
+    // The transport is opened below, so that its answers pass through the faults.
+    netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_PORTS, "none");
     // Request logging is for daemons; a test's output stays readable without it.
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_DONT_LOG_TCPWRAPPERS_CONNECTS, 1);
     // Errors only: without VACM tables the library warns that nobody may use the agent,
@@ -850,7 +1097,19 @@ int main(int argc, char **argv)
 
     close(probe); // net-snmp binds the same address right after
     if (init_master_agent() != 0)
+        fail("cannot start the agent");
+    agent.transport = netsnmp_transport_open_server(kAppName, ("udp:" + endpoint).c_str());
+    if (!agent.transport)
         fail("cannot listen on " + endpoint + ": " + std::strerror(errno));
+    agent.send = agent.transport->f_send;
+    agent.recv = agent.transport->f_recv;
+    agent.transport->f_send = sendAnswer;
+    agent.transport->f_recv = receiveDatagram;
+    if (netsnmp_register_agent_nsap(agent.transport) <= 0)
+        fail("cannot listen on " + endpoint);
+    const sim::FaultOptions &f = cfg.faults;
+    if (f.delayMs || f.jitterMs || f.getFailPercent > 0 || f.setFailPercent > 0 || f.dropPercent > 0)
+        agent.faults = std::make_unique<sim::Faults>(f);
 
     struct sigaction act{};
     act.sa_handler = onSignal;
@@ -876,7 +1135,11 @@ int main(int argc, char **argv)
         std::optional<timespec> wait;
         if (!block)
             wait = timespec{tv.tv_sec, tv.tv_usec * 1000};
-        if (auto until = agent.device->nextWake()) {
+        std::optional<std::chrono::steady_clock::time_point> wake = sendHeld();
+        if (auto until = agent.device->nextWake())
+            if (!wake || *until < *wake)
+                wake = until;
+        if (auto until = wake) {
             auto left = std::max(std::chrono::steady_clock::duration::zero(), *until - std::chrono::steady_clock::now());
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() + 1000000;
             timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
@@ -907,6 +1170,7 @@ int main(int argc, char **argv)
         run_alarms();
         netsnmp_check_outstanding_agent_requests();
     }
+    agent.held.clear();
 
     snmp_shutdown(kAppName);
     shutdown_master_agent();

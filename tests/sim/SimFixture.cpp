@@ -182,9 +182,22 @@ QList<QStringList> Simulator::setsSince(int from) const
     const QStringList lines = journalLines();
     for (int i = from; i < lines.size(); ++i) {
         const JournalEntry e = parseJournalLine(lines[i]);
-        sets << (QStringList{e.status} + e.varbinds);
+        if (e.seq > 0)
+            sets << (QStringList{e.status} + e.varbinds);
     }
     return sets;
+}
+
+QList<FaultEntry> Simulator::faultsSince(int from) const
+{
+    QList<FaultEntry> faults;
+    const QStringList lines = journalLines();
+    for (int i = from; i < lines.size(); ++i) {
+        const FaultEntry f = parseFaultLine(lines[i]);
+        if (!f.type.isEmpty())
+            faults << f;
+    }
+    return faults;
 }
 
 QList<JournalEntry> Simulator::journal() const
@@ -229,6 +242,29 @@ JournalEntry parseJournalLine(const QString &line)
     e.status = fields[4];
     e.varbinds = fields.mid(5);
     return e;
+}
+
+FaultEntry parseFaultLine(const QString &line)
+{
+    QStringList fields = line.split('\t');
+    FaultEntry f;
+    bool msOk = false;
+    const qint64 ms = fields.value(1).toLongLong(&msOk);
+    if (!msOk)
+        return f;
+    if (fields.value(0) == QLatin1String("FAULT") && fields.size() >= 7) {
+        f.kind = fields[2];
+        fields.remove(2);
+    } else if (fields.value(0) != QLatin1String("READ") || fields.size() < 5) {
+        return f;
+    }
+    f.type = fields[0];
+    f.ms = ms;
+    f.version = fields[2];
+    f.principal = fields[3];
+    f.command = fields[4];
+    f.items = fields.mid(5);
+    return f;
 }
 
 bool Simulator::start()

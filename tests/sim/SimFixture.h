@@ -52,6 +52,20 @@ struct JournalEntry {
 };
 JournalEntry parseJournalLine(const QString &line);
 
+// A line the simulator adds to the journal when its faults are on: a fault it injected
+// ("FAULT": kind genErr, drop or delay) or, with --journal-reads, a read it answered
+// ("READ", kind empty). Items: the objects (a set's as OID|TAG|VALUE), or a delay's ms.
+struct FaultEntry {
+    QString type; // "FAULT", "READ"; empty: not such a line
+    qint64 ms = -1;
+    QString kind;
+    QString version;
+    QString principal;
+    QString command; // get, getnext, getbulk, set; "-" for an answer of no request's
+    QStringList items;
+};
+FaultEntry parseFaultLine(const QString &line);
+
 // One line of the simulator's request log: a PDU that passed its access check (for
 // SNMPv3: authenticated and decrypted by USM) and reached the device's objects.
 struct RequestEntry {
@@ -79,10 +93,12 @@ public:
     QString target() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString journalPath() const;
     QStringList journalLines() const;
-    // The SET PDUs journaled after the first `from`: each as its status followed by
-    // its "OID|TAG|VALUE" varbinds.
+    // The SET PDUs journaled after the first `from` lines: each as its status followed
+    // by its "OID|TAG|VALUE" varbinds (fault and read lines left out).
     QList<QStringList> setsSince(int from) const;
     QList<JournalEntry> journal() const;
+    // The FAULT (and READ) lines after the first `from` journal lines.
+    QList<FaultEntry> faultsSince(int from = 0) const;
     QString requestLogPath() const;
     QList<RequestEntry> requests() const;
     // Milliseconds since just before the simulator was started: an upper bound for
