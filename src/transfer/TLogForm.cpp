@@ -89,7 +89,6 @@ TLogForm::~TLogForm()
 {
     m_closing = true;
     Shutdown({m_fetch, m_getLog, m_clearLog});
-    StopRequests();
 }
 
 void TLogForm::BuildControls()
