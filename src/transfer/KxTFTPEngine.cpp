@@ -21,6 +21,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/udp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -584,6 +585,10 @@ void _TFTPSession::ReadDatagrams()
         m_notifier->setEnabled(false);
         return;
     }
+    // A direct wait gives the event loop back at least this often, for the service's
+    // modules and a new request.
+    constexpr qint64 kDirectSliceMs = 20;
+    const qint64 sliceEnd = DirectWaitMs > 0 ? Now() + kDirectSliceMs : 0;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
@@ -591,9 +596,18 @@ void _TFTPSession::ReadDatagrams()
                                      reinterpret_cast<sockaddr *>(&from), &fromSize);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            break; // nothing more to read
-        Received(from, n);
+        if (n >= 0) {
+            Received(from, n);
+            continue;
+        }
+        // Nothing more to read: wait for the client's answer here, while it is the
+        // session's turn, rather than in the event loop.
+        const qint64 left = sliceEnd - Now();
+        if (DirectWaitMs <= 0 || left <= 0 || state != Active || Reporting() || m_unsent < m_flight.size())
+            break;
+        pollfd ready{m_fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(qMin<qint64>(DirectWaitMs, left))) <= 0)
+            break;
     }
 }
 
@@ -880,6 +894,7 @@ void KxTFTPEngine::ReadRequests()
                                          admitted->folder, from, this);
         const bool opened = session->Open();
         m_sessions.append(session);
+        Arrange();
         if (!m_sweep.isActive())
             m_sweep.start();
         if (opened)
@@ -899,9 +914,17 @@ void KxTFTPEngine::Refuse(const KxTFTP::Request &request, const QHostAddress &fr
                                       .arg(QString::fromUtf8(request.fileName));
 }
 
+// Only a session that runs alone waits directly: with others it would hold up theirs.
+void KxTFTPEngine::Arrange()
+{
+    for (_TFTPSession *session : std::as_const(m_sessions))
+        session->DirectWaitMs = m_sessions.size() == 1 ? DirectWaitMs : 0;
+}
+
 void KxTFTPEngine::Destroy(qsizetype index)
 {
     _TFTPSession *session = m_sessions.takeAt(index);
+    Arrange();
     session->Report(KxTFTPCode::Disconnected);
     delete session;
 }

@@ -68,6 +68,9 @@ public:
     void Repeated();
     const QByteArray &Name() const { return m_name; }
     bool Reporting() const { return m_reporting > 0; }
+    // The session may wait this long for its next datagram on its own socket before
+    // going back to the event loop (0: never); see KxTFTPEngine::DirectWaitMs.
+    int DirectWaitMs = 0;
 
     int state = Active;
     qint64 Deadline = 0; // resend, monotonic milliseconds, 0 for none
@@ -162,6 +165,13 @@ public:
     int Retries = 3;
     // Shortest interval before a lost datagram is sent again, in milliseconds.
     int ResendFloor = KxTFTP::ResendClock::DefaultFloorMs;
+    // A process with nothing else to serve (the service) lets a session that runs alone
+    // wait for its client's next datagram on its own socket, up to this many
+    // milliseconds at a time, instead of going back to the event loop after each block:
+    // in lock-step the event loop's own cost per wake-up is what separates it from a
+    // server that waits in a process of its own. 0 (the default) never waits so; a window
+    // thread must not.
+    int DirectWaitMs = 0;
     // Largest block size granted to a client that asks for one (RFC 2348).
     int MaxBlockSize = KxTFTP::MaxBlockSize;
 
@@ -193,6 +203,7 @@ private slots:
 
 private:
     void Destroy(qsizetype index);
+    void Arrange();
     void Refuse(const KxTFTP::Request &request, const QHostAddress &from, quint16 port);
 
     KxTFTPGate m_gate;

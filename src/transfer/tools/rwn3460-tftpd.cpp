@@ -68,6 +68,8 @@ int RunService(QCoreApplication &app, quint16 port, int lingerMs, int maxBlock)
         return 3;
     }
     service.Engine().MaxBlockSize = maxBlock;
+    // A process of its own, with no window to keep responsive.
+    service.Engine().DirectWaitMs = 5;
     QString error;
     if (!service.Open(error)) {
         std::fprintf(stderr, "TFTP Service Init Error:%s\n", qPrintable(error));
