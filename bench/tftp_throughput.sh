@@ -54,14 +54,14 @@ ours_port=$(free_udp_port)
 "${on_cpu[@]}" "$ours_bin" --service --port "$ours_port" --linger-ms 3600000 >/dev/null 2>"$work/ours.err" &
 ours_pid=$!
 pids+=("$ours_pid")
-for _ in $(seq 50); do grep -q 'UDP port' "$work/ours.err" && break; sleep 0.1; done
+for _ in $(seq 50); do grep -qs 'UDP port' "$work/ours.err" && break; sleep 0.1; done
 crowd=()
 for i in $(seq 11 26); do crowd+=("127.0.0.$i"); done
 devices=$(IFS=,; echo "127.0.0.1,${crowd[*]}")
 "${on_cpu[@]}" "$ours_bin" --device "$devices" --read --port "$ours_port" \
   "$work/served/8MiB.bin" "$work/served/32MiB.bin" "$work/served/16MiB.bin" >/dev/null 2>"$work/module.err" &
 pids+=("$!")
-for _ in $(seq 50); do grep -q 'named' "$work/module.err" && break; sleep 0.1; done
+for _ in $(seq 50); do grep -qs 'named' "$work/module.err" && break; sleep 0.1; done
 grep -q 'named' "$work/module.err" || { cat "$work/ours.err" "$work/module.err" >&2; exit 1; }
 
 hpa_port=$(free_udp_port)
