@@ -145,6 +145,7 @@
 // user name.
 
 #include "Device.h"
+#include "KxBuildInfo.h"
 #include "SnmpRec.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -186,13 +187,27 @@ namespace {
 
 const char *const kAppName = "rwn3460-sim";
 
+// An installed simulator finds its factory files in the installation's data folder, one
+// of the build tree in the sources.
+std::string defaultFile(const char *name, const char *inSources)
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = program.parent_path() / RWN3460_DATA_FROM_BIN / name;
+        if (std::filesystem::is_regular_file(installed, ec))
+            return installed.lexically_normal().string();
+    }
+    return inSources;
+}
+
 struct User {
     std::string name, auth, authPass, priv, privPass;
 };
 
 struct Config {
     std::string listen = "127.0.0.1:161";
-    std::string data = RWN3460_SIM_FACTORY_FILE;
+    std::string data = defaultFile("rwn3460.snmprec", RWN3460_SIM_FACTORY_FILE);
     std::string journal;
     std::string requests;
     std::string readCommunity = "rdcomm";
@@ -211,7 +226,7 @@ struct Config {
     std::string upgradedDescription;
     std::string logFile;
     bool loseLogUploads = false;
-    std::string gathered = RWN3460_SIM_GATHERED_FILE;
+    std::string gathered = defaultFile("rwn3460-gathered.snmprec", RWN3460_SIM_GATHERED_FILE);
     bool triggerFail = false;
     int triggerDelayMs = 0;
 };
@@ -263,7 +278,7 @@ void usage(std::FILE *out)
         "simulator started; VERSION 1, 2c or 3; STATUS the error status\n"
         "(noError, notWritable, wrongType ...); varbinds as in .snmprec (4x = hex octets).\n\n"
         "SIGTERM or SIGINT end it cleanly.\n",
-        RWN3460_SIM_FACTORY_FILE, RWN3460_SIM_GATHERED_FILE);
+        Config().data.c_str(), Config().gathered.c_str());
 }
 
 [[noreturn]] void fail(const std::string &message)

@@ -5,6 +5,7 @@
 // or window, and formatting it took a third of the instructions spent per block: it is
 // printed at most ten times a second, every other record at once. Field engineers use it to try a
 // device's TFTP client by hand; the benchmark uses it as the server under test.
+#include "KxBuildInfo.h"
 #include "KxErrors.h"
 #include "KxNetSnmp.h"
 #include "KxTFTPServer.h"
@@ -52,6 +53,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves DIR over TFTP until interrupted."));
     parser.addHelpOption();
+    QCoreApplication::setApplicationVersion(QStringLiteral(RWN3460_VERSION));
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("folder to serve"));
     parser.addOption({QStringLiteral("port"),
                       QStringLiteral("UDP port (default $RWN3460_TFTP_PORT, else 69; 0 picks one)"),
