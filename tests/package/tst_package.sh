@@ -102,11 +102,15 @@ PROFILE
     backup="$work/backups/device.kcf"
     timeout 120 /usr/bin/python3 "$client" backup "$caption" "$backup" \
       || { tail -n 20 "$work/module.out" "$work/sim.out" >&2; fail "the configuration backup"; }
-    # The port was the service's, the installed program's, run by this user.
-    holder=$(ss -Hulpn 'sport = :69' | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
-    [ -n "$holder" ] || fail "nothing holds UDP port 69 after the backup"
-    [ "$(readlink "/proc/$holder/exe")" = "$service" ] \
-      || fail "UDP port 69 is held by $(readlink "/proc/$holder/exe"), not $service"
+    # Whose the port is, root looks at while the service still runs: a program that
+    # gained a capability hides its files in /proc from its own user.
+    touch "$work/backup-arrived"
+    for _ in $(seq 1 100); do
+      [ -e "$work/holder-checked" ] && break
+      sleep 0.1
+    done
+    [ -e "$work/holder-checked" ] || fail "nobody looked at who holds UDP port 69"
+    [ ! -s "$work/holder-checked" ] || fail "$(cat "$work/holder-checked")"
     # The device's own count of what it sent, and what arrived.
     sent=$(sed -n 's/^tftp put device\.kcf \([0-9]*\) bytes$/\1/p' "$work/sim.out" | tail -n 1)
     [ -n "$sent" ] || { cat "$work/sim.out" >&2; fail "the device reports no backup sent"; }
@@ -241,12 +245,33 @@ exec 3< <(exec "${as_user[@]}" Xvfb -displayfd 1 -nolisten tcp -noreset -screen 
   2> "$work/xvfb.log")
 xvfb_pid=$!
 read -r -t 15 display <&3 || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-status=0
 "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/user/home" XDG_RUNTIME_DIR="$work/user/run" \
   DISPLAY=":$display" GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 MIBS= \
   TST_PACKAGE_INSIDE=1 TST_PACKAGE_WORK="$work/user" TST_PACKAGE_BACKUP="$backup" \
   TST_PACKAGE_CLIENT="$(dirname "$(readlink -f "$0")")/package_client.py" \
-  timeout 300 dbus-run-session -- bash "$(readlink -f "$0")" || status=$?
+  timeout 300 dbus-run-session -- bash "$(readlink -f "$0")" &
+user_pid=$!
+# Once the backup has arrived: UDP port 69 is held by the installed service, run by the
+# user (an empty answer is a good one).
+user_uid=$(stat -c %u "$work/user")
+while kill -0 "$user_pid" 2>/dev/null; do
+  if [ -e "$work/user/backup-arrived" ] && [ ! -e "$work/user/holder-checked" ]; then
+    holder=$("${as_root[@]}" ss -Hulpn 'sport = :69' | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
+    exe=$([ -n "$holder" ] && "${as_root[@]}" readlink "/proc/$holder/exe" || true)
+    owner=$([ -n "$holder" ] && stat -c %u "/proc/$holder" || true)
+    if [ -z "$holder" ]; then
+      echo "nothing holds UDP port 69 after the backup" > "$work/holder"
+    elif [ "$exe" != "$service" ] || [ "$owner" != "$user_uid" ]; then
+      echo "UDP port 69 is held by $exe of user $owner, not by $service of user $user_uid" > "$work/holder"
+    else
+      : > "$work/holder"
+    fi
+    "${as_root[@]}" cp "$work/holder" "$work/user/holder-checked"
+  fi
+  sleep 0.1
+done
+status=0
+wait "$user_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the installed programs failed as a user (exit status $status)"
 
 # Removal leaves nothing of the packages behind.
