@@ -1,5 +1,6 @@
 #include "KxTFTPServer.h"
 
+#include "KxBuildInfo.h"
 #include "KxDiagnostics.h"
 #include "KxErrors.h"
 #include "KxTFTPLink.h"
@@ -56,6 +57,10 @@ QString KxTFTPServer::ServiceProgram()
     const QString beside = QDir(folder).filePath(QStringLiteral("rwn3460-tftpd"));
     if (QFileInfo(beside).isExecutable())
         return beside;
+    // An installed module finds the service in the installation's helper folder.
+    const QString installed = QDir(folder).filePath(QStringLiteral(RWN3460_LIBEXEC_FROM_BIN "/rwn3460-tftpd"));
+    if (QFileInfo(installed).isExecutable())
+        return QDir::cleanPath(installed);
 #if defined(RWN3460_BUILD_DIR) && defined(RWN3460_TFTPD_BUILT)
     // Only for a program of the build tree: an installed module never runs what a build
     // folder holds.

@@ -33,7 +33,7 @@ grep -q 'scripts/tftp-capability" "$build"' "$src/scripts/demo" || fail "the dem
 # The install rule, twice: the second install leaves the module's file as it is, with the
 # capability given to it in between.
 DESTDIR="$work/dest" cmake --install "$build" --prefix /opt/rwn3460 >/dev/null
-check "$work/dest/opt/rwn3460/bin" "$work/dest/opt/rwn3460/bin" "install"
+check "$work/dest/opt/rwn3460/bin" "$work/dest/opt/rwn3460/libexec/rwn3460" "install"
 setcap cap_net_bind_service=+ep "$work/dest/opt/rwn3460/bin/rwn3460"
 DESTDIR="$work/dest" cmake --install "$build" --prefix /opt/rwn3460 >/dev/null
-check "$work/dest/opt/rwn3460/bin" "$work/dest/opt/rwn3460/bin" "install over an older one"
+check "$work/dest/opt/rwn3460/bin" "$work/dest/opt/rwn3460/libexec/rwn3460" "install over an older one"

@@ -10,6 +10,7 @@
 // the FILEs to the service (starting it when none runs) for the device at ADDR, to be
 // read or written, and prints each status record as one line (session, code, text,
 // file, bytes) until interrupted. The service sends progress a few times a second.
+#include "KxBuildInfo.h"
 #include "KxErrors.h"
 #include "KxNetSnmp.h"
 #include "KxTFTPServer.h"
@@ -137,6 +138,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The user's TFTP service, or a module that names files to it."));
     parser.addHelpOption();
+    QCoreApplication::setApplicationVersion(QStringLiteral(RWN3460_VERSION));
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("files the device reads or writes"));
     parser.addOption({QStringLiteral("service"), QStringLiteral("run as the user's TFTP service")});
     parser.addOption({QStringLiteral("port"),
