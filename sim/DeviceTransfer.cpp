@@ -74,21 +74,18 @@ size_t feed(char *buffer, size_t size, size_t n, void *user)
     return count;
 }
 
-// The address the agent answers on ("udp:ADDRESS:PORT"): a device has one address, and
-// its TFTP client sends from it too, so that tests can tell the device from other hosts
-// on loopback. Empty when the agent listens on every address.
-std::string ownAddress()
+std::string &ownAddress()
 {
-    const char *ports = netsnmp_ds_get_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_PORTS);
-    std::string endpoint = ports ? ports : "";
-    if (endpoint.rfind("udp:", 0) == 0)
-        endpoint.erase(0, 4);
-    const std::size_t colon = endpoint.rfind(':');
-    const std::string address = colon == std::string::npos ? std::string() : endpoint.substr(0, colon);
-    return address == "0.0.0.0" ? std::string() : address;
+    static std::string address;
+    return address;
 }
 
 } // namespace
+
+void setOwnAddress(const std::string &address)
+{
+    ownAddress() = address == "0.0.0.0" ? std::string() : address;
+}
 
 bool tftp(const std::string &host, int port, int blockSize, const std::string &name,
           bool upload, std::string &data, std::string &error, long stallAfter)

@@ -167,6 +167,7 @@
 #include "Faults.h"
 #include "KxBuildInfo.h"
 #include "SnmpRec.h"
+#include "TftpClient.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -1139,6 +1140,7 @@ int main(int argc, char **argv)
     sigdelset(&unblocked, SIGTERM);
     sigdelset(&unblocked, SIGINT);
 
+    sim::setOwnAddress(cfg.listen.substr(0, colon));
     std::cout << "listening on " << endpoint << std::endl;
 
     while (!g_stop) {
