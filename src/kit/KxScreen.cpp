@@ -2,6 +2,8 @@
 
 #include "KxErrors.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +75,34 @@ void KxScreen::BeginClose()
     KxSNMPRequest2Controls::CloseOwner(this);
     for (QTimer *timer : findChildren<QTimer *>())
         timer->stop();
+}
+
+void KxScreen::AwaitAnswers()
+{
+    BeginClose();
+    const auto outstanding = [this] {
+        for (KxSNMPRequest2Controls *r : KxSNMPRequest2Controls::OwnedBy(this))
+            if (r->Request.PendingCount() > 0)
+                return true;
+        return false;
+    };
+    if (outstanding()) {
+        QEventLoop wait;
+        QTimer deadline, poll;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
+        connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!outstanding())
+                wait.quit();
+        });
+        deadline.start(KxSNMPRequest::DestroyWaitMs);
+        poll.start(20);
+        wait.exec();
+    }
+    // Answers later than that reach nobody, and the destructors have nothing to wait for.
+    for (KxSNMPRequest2Controls *r : KxSNMPRequest2Controls::OwnedBy(this))
+        r->Request.Forget();
+    QCoreApplication::removePostedEvents(this);
 }
 
 bool KxScreen::RefuseUnread(const std::vector<const KxSNMPRequest2Controls *> &requests)

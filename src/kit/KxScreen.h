@@ -40,6 +40,11 @@ public:
     void done(int result) override;
     void BeginClose();
     bool Closing() const { return m_closing; }
+    // Once closed, waits (the event loop running) for the answers still on the way to
+    // its requests, at most as long as a request's destructor would, and lets go of the
+    // rest: the screen is whole meanwhile, and its destruction then runs no event loop,
+    // so no timer or posted call of the screen's can reach it half destroyed.
+    void AwaitAnswers();
 
 protected:
     // Names the controls for assistive technology, also those added since it was built.
@@ -96,8 +101,10 @@ void OpenScreen(Screen *&reference, QWidget *parent)
     KxNameControls(screen);
     reference = screen;
     Dialogs().RunModal(screen);
-    if constexpr (std::is_base_of_v<KxScreen, Screen>)
+    if constexpr (std::is_base_of_v<KxScreen, Screen>) {
         screen->BeginClose();
+        screen->AwaitAnswers();
+    }
     reference = nullptr;
     delete screen;
 }

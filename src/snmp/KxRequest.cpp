@@ -97,7 +97,6 @@ struct KxSNMPRequest::Record {
 
 namespace {
 
-constexpr int kDestroyWaitMs = 6000;
 
 struct PduDeleter {
     void operator()(netsnmp_pdu *pdu) const { snmp_free_pdu(pdu); }
@@ -196,7 +195,7 @@ KxSNMPRequest::~KxSNMPRequest()
         deadline.setSingleShot(true);
         deadline.setTimerType(Qt::PreciseTimer); // a coarse one may end 5% early
         QObject::connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
-        deadline.start(kDestroyWaitMs);
+        deadline.start(DestroyWaitMs);
         m_core->waiter = &wait;
         wait.exec();
         m_core->waiter = nullptr;

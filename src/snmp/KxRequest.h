@@ -21,6 +21,9 @@ using KxErrorHandler = std::function<void(const KxSNMPError &error)>;
 
 class KxSNMPRequest {
 public:
+    // The longest a request's owner waits for its outstanding answers when it goes.
+    static constexpr int DestroyWaitMs = 6000;
+
     KxSNMPRequest();
     // Waits up to 6000 ms, with the event loop running, for outstanding answers
     // (other than those whose completions are running, when it is called from one).
