@@ -166,6 +166,12 @@ int main(int argc, char *argv[])
                             ? qEnvironmentVariableIntValue("RWN3460_TFTP_PORT")
                             : 69;
     const int port = Number(parser, QStringLiteral("port"), envPort, 1, 65535);
+    // The capability opens every port below 1024; this program uses it for the TFTP
+    // port alone.
+    if (port < 1024 && port != 69) {
+        std::fprintf(stderr, "rwn3460-tftpd: UDP port %d: below 1024 only port 69 is served\n", port);
+        return 2;
+    }
     if (parser.isSet(QStringLiteral("service"))) {
         return RunService(app, quint16(port), Number(parser, QStringLiteral("linger-ms"), 3000, 0, 3600000),
                           Number(parser, QStringLiteral("max-blksize"), KxTFTP::MaxBlockSize,
