@@ -40,6 +40,9 @@ void LoopWatch::handler(QtMsgType type, const QMessageLogContext &context, const
         g_watch->onMessage(text);
         return;
     }
+    // The offscreen platform says so for every window shown: noise, not a finding.
+    if (text.startsWith(QLatin1String("This plugin does not support propagateSizeHints")))
+        return;
     if (g_watch && g_watch->m_previous)
         g_watch->m_previous(type, context, text);
 }

@@ -15,12 +15,15 @@
 //
 // RWN3460_TOUR_SEEDS (comma-separated, default "1,2"), RWN3460_TOUR_ROUNDS (rounds per
 // seed, default 28: every window once) and RWN3460_TOUR_BUDGET (seconds per seed after
-// which no round starts, default 100) size a run; RWN3460_TOUR_VERBOSE=1 prints every step.
+// which no round starts and the round under way closes its window, default 100) size a
+// run; RWN3460_TOUR_VERBOSE=1 prints every step; RWN3460_TOUR_WINDOWS names the only menu
+// entries to open (comma-separated), to go after one window's failure.
 #include "KxHostWindow.h"
 #include "KxNetSnmp.h"
 #include "KxRequest2Edits.h"
 #include "KxScreenFixture.h"
 #include "KxSession.h"
+#include "TFM_Waiting.h"
 #include "TMainForm.h"
 #include "TourJournal.h"
 #include "TourWatch.h"
@@ -72,6 +75,7 @@ struct Settings {
     int budgetS = 100;
     qint64 stallMs = 1500;
     bool verbose = false;
+    QStringList windows; // only these menu entries (all when empty)
 };
 
 Settings settings()
@@ -91,6 +95,7 @@ Settings settings()
     s.budgetS = number("RWN3460_TOUR_BUDGET", s.budgetS);
     s.stallMs = number("RWN3460_TOUR_STALL_MS", int(s.stallMs));
     s.verbose = qEnvironmentVariableIntValue("RWN3460_TOUR_VERBOSE") != 0;
+    s.windows = qEnvironmentVariable("RWN3460_TOUR_WINDOWS").split(',', Qt::SkipEmptyParts);
     return s;
 }
 
@@ -105,7 +110,7 @@ QStringList faultArgs(quint32 seed)
 const QStringList kTexts = {
     "192.168.0.60", "255.255.255.0", "10.0.0.1", "0.0.0.0", "100", "300", "1", "0", "64", "lobby-ap", "guest",
     "00C0CA4A3B99", "00:C0:CA:4A:3B:99", "password1", "12345678", "01/02/2027 10:20:30",
-    "", " ", "999.1.1.1", "1.2.3", "abc", "-1", "65536", "4294967296", "0x10", "1e3", "ÿü€", "%s%n",
+    "", " ", "999.1.1.1", "1.2.3", "abc", "-1", "65536", "4294967296", "0x10", "1e3", "ÿü€ñ", "%s%n",
     "a very long text that no field of the device takes, repeated: a very long text that no field takes",
 };
 
@@ -183,6 +188,18 @@ struct Failure {
     QStringList steps;
 };
 
+// Key by key as a keyboard sends them; QTest's own key table knows no character beyond
+// Latin-1.
+void typeText(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
 // Runs the event loop while a window is up, for `ms` or until it is closed.
 void pump(QDialog *window, int ms)
 {
@@ -229,6 +246,7 @@ private:
     void Fail(const QString &what);
     void CheckStalls(const QString &step);
     void MarkTyped(QDialog *window, QWidget *control);
+    bool OverBudget() const { return m_budget.elapsed() > m_settings.budgetS * 1000LL; }
     qint64 LongestTimeout(QDialog *window) const;
 
     quint32 m_seed;
@@ -239,6 +257,7 @@ private:
     QTemporaryDir m_files;
     std::mt19937 m_rng;
     TMainForm *m_form = nullptr;
+    QElapsedTimer m_budget;
     int m_depth = 0;
 
     // The round under way.
@@ -261,6 +280,7 @@ void Tour::Note(const QString &step)
     m_steps << step;
     if (m_settings.verbose)
         std::printf("    %7lld ms  %s\n", static_cast<long long>(m_watch.Now()), qPrintable(step));
+    std::fflush(stdout); // a crash must not take the last steps with it
 }
 
 void Tour::Fail(const QString &what)
@@ -304,12 +324,13 @@ void Tour::MarkTyped(QDialog *window, QWidget *control)
 void Tour::Run(TMainForm &form)
 {
     m_form = &form;
-    const QList<QAction *> entries = windowEntries(form);
-    QElapsedTimer budget;
-    budget.start();
+    QList<QAction *> entries = windowEntries(form);
+    if (!m_settings.windows.isEmpty())
+        entries.removeIf([this](QAction *a) { return !m_settings.windows.contains(a->objectName()); });
+    m_budget.start();
     QList<QAction *> order;
     for (m_round = 0; m_round < m_settings.rounds; ++m_round) {
-        if (budget.elapsed() > m_settings.budgetS * 1000LL) {
+        if (OverBudget()) {
             std::printf("seed %u: the budget of %d s ended the run after %d rounds\n", m_seed, m_settings.budgetS,
                         m_round);
             break;
@@ -373,7 +394,7 @@ int Tour::Drive(QDialog *window, int depth)
     const int steps = depth == 0 ? 3 + int(m_rng() % 22) : int(m_rng() % 6);
     for (int i = 0; i < steps && !closed && !m_broken; ++i) {
         // A close at a random moment, answers on the way or not.
-        if (i > 0 && m_rng() % 12 == 0)
+        if ((i > 0 && m_rng() % 12 == 0) || OverBudget())
             break;
         Step(window, depth);
     }
@@ -462,7 +483,7 @@ void Tour::Step(QDialog *window, int depth)
         target->setFocus();
         QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(target, Qt::Key_Delete);
-        QTest::keyClicks(target, text);
+        typeText(target, text);
         if (enter)
             QTest::keyClick(target, Qt::Key_Return);
         break;
@@ -485,7 +506,11 @@ void Tour::Close(QDialog *window, int depth)
     ++m_closes;
     if (m_watch.Outstanding() > 0)
         ++m_closesOutstanding;
-    const qint64 limit = LongestTimeout(window) + kCloseMarginMs;
+    qint64 limit = LongestTimeout(window) + kCloseMarginMs;
+    // The waiting notice of a restart is not the user's to close: it counts down (1.2 s a
+    // tick, six more while the device stays silent) and then closes itself.
+    if (const auto *waiting = qobject_cast<TFM_Waiting *>(window))
+        limit = qMax(limit, (waiting->Countdown + 6) * 1200LL + kCloseMarginMs);
     const bool escape = m_rng() % 2;
     Note(QStringLiteral("close %1 with %2").arg(window->objectName(), escape ? "Escape" : "its title bar"));
     if (depth == 0) {
@@ -508,6 +533,10 @@ void Tour::Close(QDialog *window, int depth)
         Fail(QStringLiteral("asked to close, still open after %1 ms").arg(clock.elapsed()));
         m_broken = true; // the rest of the round would only wait behind it
         window->QDialog::done(QDialog::Rejected);
+    } else if (depth > 0 && clock.elapsed() > limit) {
+        Fail(QStringLiteral("asked to close, closed only after %1 ms (its longest time-out and margin: %2 ms)")
+                 .arg(clock.elapsed())
+                 .arg(limit));
     }
 }
 
@@ -593,6 +622,10 @@ int main(int argc, char **argv)
 {
     // The module's own event loop: one pass of it per awake signal (TourWatch.h).
     KxPreferQtEventDispatcher();
+    // Qt Test's watchdog stops a test function after 5 minutes, and stops the process for
+    // its stack dump on the way: the tour's own budget bounds it instead.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((settings().budgetS + 900) * 1000LL));
     QApplication app(argc, argv);
     TestTour test;
     QTEST_SET_MAIN_SOURCE_PATH
