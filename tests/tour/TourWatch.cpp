@@ -70,6 +70,14 @@ void LoopWatch::onMessage(const QString &text)
     m_sent.erase(it);
 }
 
+int LoopWatch::OutstandingSince(qint64 since) const
+{
+    int n = 0;
+    for (const auto &sent : m_sent)
+        n += sent.second.at >= since;
+    return n;
+}
+
 void LoopWatch::beat()
 {
     const qint64 now = m_clock.elapsed();

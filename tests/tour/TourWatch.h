@@ -38,8 +38,8 @@ public:
     qint64 LongestExcused() const { return m_longestExcused; }
     int SyncRequests() const { return m_syncCount; }
     int Requests() const { return m_requestCount; }
-    // Requests sent whose end the layer has not told yet.
-    int Outstanding() const { return int(m_sent.size()); }
+    // Requests sent since `since` (Now()) whose end the layer has not told yet.
+    int OutstandingSince(qint64 since) const;
     qint64 Now() const { return m_clock.elapsed(); }
 
 private:

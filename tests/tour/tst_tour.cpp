@@ -54,7 +54,8 @@ namespace {
 // ---- SHIM: until KxSNMPRequest2Controls::OwnedBy is on main. Remove with that merge and
 // call it directly. Without it the tour knows no window's requests: it cannot tell which
 // fields it typed (so every write after a failed read counts) nor a window's longest
-// time-out (kUnknownTimeoutMs stands in).
+// time-out (kUnknownTimeoutMs stands in: a minute, well above the usual 2 s and below the
+// 100 s and more of a few triggers, so a window held up by those can fail wrongly).
 template <class Request = KxSNMPRequest2Controls>
 std::vector<KxSNMPRequest2Controls *> requestsOf(const QWidget *window)
 {
@@ -65,7 +66,7 @@ std::vector<KxSNMPRequest2Controls *> requestsOf(const QWidget *window)
 }
 // ---- end of shim
 
-constexpr qint64 kUnknownTimeoutMs = 6000;
+constexpr qint64 kUnknownTimeoutMs = 60000;
 // Room for a loaded machine and the sanitizers on top of a window's own time-out.
 constexpr qint64 kCloseMarginMs = 3000;
 
@@ -266,6 +267,7 @@ private:
     QStringList m_steps;
     QSet<QString> m_typed;
     bool m_broken = false;
+    qint64 m_roundStart = 0;
     QElapsedTimer m_closeAsked;
     qint64 m_closeLimit = 0;
 
@@ -347,6 +349,7 @@ void Tour::Run(TMainForm &form)
         m_typed.clear();
         m_broken = false;
         m_closeLimit = 0;
+        m_roundStart = m_watch.Now();
         std::printf("seed %u round %d: %s\n", m_seed, m_round, qPrintable(m_window));
         std::fflush(stdout);
         const int mark = int(m_fixture.Sim().journalLines().size());
@@ -504,7 +507,9 @@ void Tour::Step(QDialog *window, int depth)
 void Tour::Close(QDialog *window, int depth)
 {
     ++m_closes;
-    if (m_watch.Outstanding() > 0)
+    // Requests of a closed window that no answer will ever end stay in the count; only
+    // this round's are looked at.
+    if (m_watch.OutstandingSince(m_roundStart) > 0)
         ++m_closesOutstanding;
     qint64 limit = LongestTimeout(window) + kCloseMarginMs;
     // The waiting notice of a restart is not the user's to close: it counts down (1.2 s a
