@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Download throughput of rwn3460-tftpd against in.tftpd (tftpd-hpa) on loopback.
+# Download throughput of the user's TFTP service (rwn3460-tftpd --service, with a
+# command-line module naming the files to it) against in.tftpd (tftpd-hpa) on loopback.
 #
 # Both servers serve the same 8 MiB and 32 MiB files. For each client and option set,
 # the client downloads each file from each server, alternating, RUNS times; prints the
 # median MB/s per server and the ratio (ours / tftpd-hpa). tftpd-hpa has no window
 # (RFC 7440): with windowsize it falls back to lock-step. Then counts how often the idle
-# server wakes up.
+# server wakes up. Last, 16 clients at once, each from a loopback address of its own,
+# fetch a 16 MiB file: the aggregate throughput beside one client's.
 # Both servers and the client run on one processor (PIN, default the last one): on the
 # two-processor virtual machines here a wake-up across processors costs more than the
 # server does (8 MiB lock-step: about 60 MB/s on one processor, 9 MB/s across two on an
@@ -38,17 +40,29 @@ mkdir "$work/served" "$work/out"
 chmod 755 "$work/served"
 head -c $((8 * 1024 * 1024)) /dev/urandom >"$work/served/8MiB.bin"
 head -c $((32 * 1024 * 1024)) /dev/urandom >"$work/served/32MiB.bin"
+head -c $((16 * 1024 * 1024)) /dev/urandom >"$work/served/16MiB.bin"
 chmod 644 "$work/served/"*.bin
 
 free_udp_port() {
   python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-"${on_cpu[@]}" "$ours_bin" "$work/served" --port 0 >/dev/null 2>"$work/ours.err" &
+# The service and the module that names the files to it, on the clients' processor too.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+ours_port=$(free_udp_port)
+"${on_cpu[@]}" "$ours_bin" --service --port "$ours_port" --linger-ms 3600000 >/dev/null 2>"$work/ours.err" &
 ours_pid=$!
 pids+=("$ours_pid")
-for _ in $(seq 50); do grep -q 'UDP port' "$work/ours.err" && break; sleep 0.1; done
-ours_port=$(awk '{print $NF}' "$work/ours.err" | head -1)
+for _ in $(seq 50); do grep -qs 'UDP port' "$work/ours.err" && break; sleep 0.1; done
+crowd=()
+for i in $(seq 11 26); do crowd+=("127.0.0.$i"); done
+devices=$(IFS=,; echo "127.0.0.1,${crowd[*]}")
+"${on_cpu[@]}" "$ours_bin" --device "$devices" --read --port "$ours_port" \
+  "$work/served/8MiB.bin" "$work/served/32MiB.bin" "$work/served/16MiB.bin" >/dev/null 2>"$work/module.err" &
+pids+=("$!")
+for _ in $(seq 50); do grep -qs 'named' "$work/module.err" && break; sleep 0.1; done
+grep -q 'named' "$work/module.err" || { cat "$work/ours.err" "$work/module.err" >&2; exit 1; }
 
 hpa_port=$(free_udp_port)
 "${on_cpu[@]}" "$hpa_bin" --foreground --listen --secure --address "127.0.0.1:$hpa_port" "$work/served" &
@@ -57,11 +71,12 @@ sleep 0.5
 
 # Prints the MB/s of one download, after checking that the file arrived whole.
 # The option set is a comma-separated list of "name value" ("none" for no options).
-download() { # client options port file
-  local client=$1 set=$2 port=$3 file=$4 out="$work/out/$4" t0 t1 args=()
+download() { # client options port file [source address] [tag of the local copy]
+  local client=$1 set=$2 port=$3 file=$4 from=${5:-} out="$work/out/${6:-${5:-}}$4" t0 t1 args=()
   rm -f "$out"
   if [ "$client" = curl ]; then
     if [ "$set" = none ]; then args=(--tftp-no-options); else args=(--tftp-blksize "${set#blksize }"); fi
+    [ -n "$from" ] && args+=(--interface "host!$from")
   elif [ "$set" != none ]; then
     IFS=, read -ra opts <<<"$set"
     for o in "${opts[@]}"; do args+=(--option "$o"); done
@@ -111,3 +126,35 @@ before=$(switches)
 sleep 3
 after=$(switches)
 awk -v n=$((after - before)) 'BEGIN { printf "idle server: %d wake-ups in 3 s (%.1f/s; limit 50/s)\n", n, n / 3 }'
+
+# 16 clients at once. curl can send from an address of its own; atftp, the one client
+# here with a window, cannot, so its 16 clients all send from 127.0.0.1.
+crowd_row() { # client options port
+  local client=$1 set=$2 port=$3 t0 t1 jobs=()
+  t0=$(date +%s.%N)
+  for i in "${!crowd[@]}"; do
+    if [ "$client" = curl ]; then
+      download curl "$set" "$port" 16MiB.bin "${crowd[$i]}" >/dev/null &
+    else
+      download atftp "$set" "$port" 16MiB.bin "" "client$i" >/dev/null &
+    fi
+    jobs+=("$!")
+  done
+  for job in "${jobs[@]}"; do wait "$job" || { echo "bench: a client of 16 failed" >&2; exit 1; }; done
+  t1=$(date +%s.%N)
+  awk -v b=$((16 * 16 * 1024 * 1024)) -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.2f", b / (t1 - t0) / 1e6 }'
+}
+echo
+echo "16 clients at once, 16 MiB each (curl from 127.0.0.11-26; atftp from 127.0.0.1); aggregate MB/s, and one client alone"
+printf '%-6s %-26s %14s %14s %16s %16s\n' client options "rwn3460 16x" "rwn3460 1x" "tftpd-hpa 16x" "tftpd-hpa 1x"
+for row in "curl|none" "curl|blksize 1428" "atftp|blksize 1428,windowsize 8"; do
+  client=${row%%|*}
+  set=${row#*|}
+  from=""
+  [ "$client" = curl ] && from=${crowd[0]}
+  ours16=$(crowd_row "$client" "$set" "$ours_port")
+  hpa16=$(crowd_row "$client" "$set" "$hpa_port")
+  ours1=$(download "$client" "$set" "$ours_port" 16MiB.bin "$from")
+  hpa1=$(download "$client" "$set" "$hpa_port" 16MiB.bin "$from")
+  printf '%-6s %-26s %14s %14s %16s %16s\n' "$client" "$set" "$ours16" "$ours1" "$hpa16" "$hpa1"
+done

@@ -4,6 +4,9 @@
 #include "TftpClient.h"
 
 #include <curl/curl.h>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/agent/ds_agent.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +74,20 @@ size_t feed(char *buffer, size_t size, size_t n, void *user)
     return count;
 }
 
+// The address the agent answers on ("udp:ADDRESS:PORT"): a device has one address, and
+// its TFTP client sends from it too, so that tests can tell the device from other hosts
+// on loopback. Empty when the agent listens on every address.
+std::string ownAddress()
+{
+    const char *ports = netsnmp_ds_get_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_PORTS);
+    std::string endpoint = ports ? ports : "";
+    if (endpoint.rfind("udp:", 0) == 0)
+        endpoint.erase(0, 4);
+    const std::size_t colon = endpoint.rfind(':');
+    const std::string address = colon == std::string::npos ? std::string() : endpoint.substr(0, colon);
+    return address == "0.0.0.0" ? std::string() : address;
+}
+
 } // namespace
 
 bool tftp(const std::string &host, int port, int blockSize, const std::string &name,
@@ -92,6 +109,9 @@ bool tftp(const std::string &host, int port, int blockSize, const std::string &n
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
+    const std::string from = ownAddress();
+    if (!from.empty())
+        curl_easy_setopt(curl, CURLOPT_INTERFACE, ("host!" + from).c_str());
     if (blockSize > 0)
         curl_easy_setopt(curl, CURLOPT_TFTP_BLKSIZE, static_cast<long>(blockSize));
     if (upload) {

@@ -165,6 +165,7 @@
 
 #include "Device.h"
 #include "Faults.h"
+#include "KxBuildInfo.h"
 #include "SnmpRec.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -207,13 +208,27 @@ namespace {
 
 const char *const kAppName = "rwn3460-sim";
 
+// An installed simulator finds its factory files in the installation's data folder, one
+// of the build tree in the sources.
+std::string defaultFile(const char *name, const char *inSources)
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = program.parent_path() / RWN3460_DATA_FROM_BIN / name;
+        if (std::filesystem::is_regular_file(installed, ec))
+            return installed.lexically_normal().string();
+    }
+    return inSources;
+}
+
 struct User {
     std::string name, auth, authPass, priv, privPass;
 };
 
 struct Config {
     std::string listen = "127.0.0.1:161";
-    std::string data = RWN3460_SIM_FACTORY_FILE;
+    std::string data = defaultFile("rwn3460.snmprec", RWN3460_SIM_FACTORY_FILE);
     std::string journal;
     std::string requests;
     std::string readCommunity = "rdcomm";
@@ -232,7 +247,7 @@ struct Config {
     std::string upgradedDescription;
     std::string logFile;
     bool loseLogUploads = false;
-    std::string gathered = RWN3460_SIM_GATHERED_FILE;
+    std::string gathered = defaultFile("rwn3460-gathered.snmprec", RWN3460_SIM_GATHERED_FILE);
     bool triggerFail = false;
     int triggerDelayMs = 0;
     sim::FaultOptions faults;
@@ -303,7 +318,7 @@ void usage(std::FILE *out)
         "or drop (ITEM: each object, for a set OID|TAG|VALUE) or delay (ITEM: milliseconds).\n"
         "Read lines (--journal-reads): READ MS VERSION COMMUNITY-OR-USER COMMAND OID...\n\n"
         "SIGTERM or SIGINT end it cleanly.\n",
-        RWN3460_SIM_FACTORY_FILE, RWN3460_SIM_GATHERED_FILE);
+        Config().data.c_str(), Config().gathered.c_str());
 }
 
 [[noreturn]] void fail(const std::string &message)

@@ -1,5 +1,6 @@
 // rwn3460: the RWN-3460 management module. The host manager starts it with one
 // device's address and SNMP parameters; see README.md for the command line.
+#include "KxBuildInfo.h"
 #include "KxDialogs.h"
 #include "KxErrors.h"
 #include "KxNetSnmp.h"
@@ -11,6 +12,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,6 +67,12 @@ bool catchEndSignals()
 
 int main(int argc, char **argv)
 {
+    // The one word besides the host manager's switches; answered before any display or
+    // device is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("rwn3460 %s\n", RWN3460_VERSION);
+        return 0;
+    }
     KxPreferQtEventDispatcher();
     // The host manager's arguments as the kernel keeps them, before the application
     // takes its own options out of argv.

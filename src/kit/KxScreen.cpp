@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 KxScreen::KxScreen(const QString &objectName, const QString &caption, QWidget *parent) : QDialog(parent)
@@ -28,6 +29,7 @@ KxScreen::KxScreen(const QString &objectName, const QString &caption, QWidget *p
 
 KxScreen::~KxScreen()
 {
+    BeginClose();
     // Requests first: an answer still on its way must find the controls intact.
     m_requests.clear();
 }
@@ -57,10 +59,31 @@ KxSNMPRequest2Edits *KxScreen::MakeRequest(const KxSNMPVarDesc *table, quint8 it
     return m_requests.back().get();
 }
 
-void KxScreen::StopRequests()
+void KxScreen::done(int result)
 {
-    for (const auto &request : m_requests)
-        request->Request.Enabled = false;
+    BeginClose();
+    QDialog::done(result);
+}
+
+void KxScreen::BeginClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    KxSNMPRequest2Controls::CloseOwner(this);
+    for (QTimer *timer : findChildren<QTimer *>())
+        timer->stop();
+}
+
+bool KxScreen::RefuseUnread(const std::vector<const KxSNMPRequest2Controls *> &requests)
+{
+    for (const KxSNMPRequest2Controls *r : requests) {
+        if (r && !r->ReadOk()) {
+            ShowStatus(KxUnreadRefusal(r->ReadName()));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool KxScreen::Guard(const std::function<void()> &step)

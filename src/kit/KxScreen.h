@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QBoxLayout;
@@ -32,6 +33,14 @@ public:
     QStatusBar *StatusBar() const { return m_status; }
     void ShowStatus(const QString &text);
 
+    // The screen starts to close (every way a dialog closes passes through done()): from
+    // here on none of its requests, whoever made them, sends anything or reaches it with
+    // a completion, and its timers are stopped, so that no screen code runs while its
+    // parts are destroyed and the requests wait for answers still on the way.
+    void done(int result) override;
+    void BeginClose();
+    bool Closing() const { return m_closing; }
+
 protected:
     // Names the controls for assistive technology, also those added since it was built.
     void showEvent(QShowEvent *event) override;
@@ -40,10 +49,10 @@ protected:
     // lines go to the screen's status line.
     KxSNMPRequest2Edits *MakeRequest(const KxSNMPVarDesc *table, quint8 itemType, int keyCount,
                                      bool asynchronous, int timeout = 0, bool status = true);
-    // From here on no completion reaches the screen. A screen whose completions use its
-    // own members calls it first in its destructor: answers may still arrive while the
-    // requests are destroyed, after those members have gone.
-    void StopRequests();
+    // A form saved as a whole is not written while one of its reads has failed or not
+    // ended: true, with the status line naming that read, when one of `requests` is so.
+    // Checked before the first write, so that nothing of the form is written.
+    bool RefuseUnread(const std::vector<const KxSNMPRequest2Controls *> &requests);
     // Runs a step; an error it raises is shown in the status line. False on error.
     bool Guard(const std::function<void()> &step);
     // For a request without a status line of its own: its first failure is kept in
@@ -74,6 +83,7 @@ private:
     QVBoxLayout *m_body;
     QHBoxLayout *m_buttons = nullptr;
     QStatusBar *m_status;
+    bool m_closing = false;
     std::vector<std::unique_ptr<KxSNMPRequest2Edits>> m_requests;
 };
 
@@ -86,6 +96,8 @@ void OpenScreen(Screen *&reference, QWidget *parent)
     KxNameControls(screen);
     reference = screen;
     Dialogs().RunModal(screen);
+    if constexpr (std::is_base_of_v<KxScreen, Screen>)
+        screen->BeginClose();
     reference = nullptr;
     delete screen;
 }

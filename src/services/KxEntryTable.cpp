@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+
 KxEntryTable::KxEntryTable(KxSNMPRequest2Edits *request, RowTest isEntry, RowTest isFree, int keyVariable)
     : m_request(request), m_isEntry(std::move(isEntry)), m_isFree(std::move(isFree)), m_key(keyVariable)
 {
@@ -27,13 +29,22 @@ void KxEntryTable::Rebuild()
     m_rows.Clear();
     m_current.clear();
     QTreeWidget *list = m_request->ListView();
-    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+    if (list)
+        list->clearSelection();
+    for (int i = 0; list && Usable() && i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
         if (m_isEntry(*this, row))
             m_rows.AddShown(Cell(row, m_key));
         else if (m_isFree(*this, row))
             m_rows.AddFree(Cell(row, m_key));
     }
+}
+
+QString KxEntryTable::Unread() const
+{
+    const KxSNMPVarList &list = m_request->VarList();
+    const int named = std::min(m_key + 1, list.count() - 1);
+    return KxUnreadRefusal(!list.ListName.isEmpty() ? list.ListName : named >= 0 ? list[named].Name : QString());
 }
 
 QTreeWidgetItem *KxEntryTable::RowOfKey(const QString &key) const
@@ -57,7 +68,7 @@ void KxEntryTable::MakeCurrent(const QString &key)
         return;
     // Selecting again, even the same row, is what shows its values afresh.
     list->clearSelection();
-    QTreeWidgetItem *row = RowOfKey(key);
+    QTreeWidgetItem *row = Usable() ? RowOfKey(key) : nullptr;
     m_current = row ? key : QString();
     if (row)
         row->setSelected(true);

@@ -18,8 +18,14 @@ public:
     // `request` is bound to the hidden list view; variable `keyVariable` is the row index.
     KxEntryTable(KxSNMPRequest2Edits *request, RowTest isEntry, RowTest isFree, int keyVariable = 0);
 
-    // After every read: which device row each entry and each free slot is.
+    // After every read: which device row each entry and each free slot is. After a read
+    // that failed there is none: the rows shown may be a part of the table or stale.
     void Rebuild();
+    // Whether rows can be acted on: the last read of the table succeeded and no other is
+    // running. Until then no row is current and no free slot is offered.
+    bool Usable() const { return m_request->ReadOk(); }
+    // The status text of a row action refused because the table is not usable.
+    QString Unread() const;
     const KxRowMap &Rows() const { return m_rows; }
     // The hidden list's row of entry `entry` (in the order the entries are listed).
     QTreeWidgetItem *Entry(int entry) const;
@@ -31,7 +37,7 @@ public:
     void MakeCurrent(const QString &key);
     // The first free slot current; false, with no row current, when the table is full.
     bool MakeFreeCurrent();
-    QString Current() const { return m_current; }
+    QString Current() const { return Usable() ? m_current : QString(); }
 
 private:
     QTreeWidgetItem *RowOfKey(const QString &key) const;

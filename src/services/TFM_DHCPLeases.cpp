@@ -77,12 +77,6 @@ void TFM_DHCP::BuildCurrentRequests()
 
 void TFM_DHCP::ReadCurrent(New_req2Edit *request)
 {
-    // Two walks of one request at a time would mix their rows.
-    if (request->Busy) {
-        m_cur->again[request] = true;
-        return;
-    }
-    request->RowNumber = 1;
     try {
         request->GetIntoControls();
     } catch (const KxException &e) {
@@ -93,11 +87,6 @@ void TFM_DHCP::ReadCurrent(New_req2Edit *request)
 void TFM_DHCP::CurrentRead(New_req2Edit *request, const KxSNMPError &error)
 {
     Current &c = *m_cur;
-    if (c.again[request]) {
-        c.again[request] = false;
-        ReadCurrent(request);
-        return;
-    }
     const bool dynamic = request == c.dynamicRequest.get();
     QStatusBar *bar = dynamic ? c.dynamicStatus : c.staticStatus;
     if (error.Code != 0) {

@@ -48,6 +48,11 @@ void TFM_DHCP::StaticRead(const KxSNMPError &error)
     m_pending = false; // a failed read ends it as well
     if (error.Code != 0) {
         m_dyn->status->showMessage(error.Text);
+        // No entry of a list that failed to read is picked or edited.
+        const QSignalBlocker quiet(m_st->entries);
+        m_st->entries->clearSelection();
+        m_editing = false;
+        m_st->del->setEnabled(false);
         return;
     }
     Static &s = *m_st;
@@ -76,8 +81,8 @@ void TFM_DHCP::User_ListViewSelect()
 {
     Static &s = *m_st;
     QTreeWidgetItem *item = s.entries->selectedItems().value(0);
-    if (!m_table)
-        return;
+    if (!m_table || !m_table->Usable())
+        return; // the entries are being read again, or their read failed
     s.save->setEnabled(true);
     s.del->setEnabled(item != nullptr);
     m_editing = item != nullptr;
@@ -126,6 +131,10 @@ void TFM_DHCP::Btn_AddClick()
     }
     if (s.control->currentIndex() != kEnable)
         return;
+    if (!m_table->Usable()) {
+        s.status->showMessage(m_table->Unread());
+        return;
+    }
     if (m_table->Current().isEmpty()) {
         Dialogs().MessageBox(this, QStringLiteral("The static pool table is full!"), QStringLiteral("Warning"));
         return;
@@ -171,6 +180,14 @@ void TFM_DHCP::Btn_DelClick()
         && Dialogs().Confirm(this, QStringLiteral("Are you sure that you want to delete this entry?"),
                              QStringLiteral("Warning"))
         && Write(m_deleteRequest, s.status)) {
+        // The deleted entry is nobody's pick; Save comes back with the list read again.
+        {
+            const QSignalBlocker quiet(s.entries);
+            s.entries->clearSelection();
+        }
+        m_editing = false;
+        s.save->setEnabled(false);
+        s.del->setEnabled(false);
         try {
             m_staticRequest->GetIntoControls();
         } catch (const KxException &e) {

@@ -11,7 +11,6 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include <map>
 
 namespace dhcp {
 
@@ -56,6 +55,4 @@ struct TFM_DHCP::Current {
     KxSNMPRequest2Edits *refreshStaticRequest = nullptr;
     std::unique_ptr<New_req2Edit> dynamicRequest;
     std::unique_ptr<New_req2Edit> staticRequest;
-    // A list asked for again while its walk still runs is read once more afterwards.
-    std::map<New_req2Edit *, bool> again;
 };

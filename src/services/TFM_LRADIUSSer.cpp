@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 #define ROOT KX_DEVICE_ROOT
@@ -65,10 +67,7 @@ TFM_LRADIUSSer::TFM_LRADIUSSer(QWidget *parent)
     m_name->setMaxLength(kMaxName);
 }
 
-TFM_LRADIUSSer::~TFM_LRADIUSSer()
-{
-    StopRequests();
-}
+TFM_LRADIUSSer::~TFM_LRADIUSSer() = default;
 
 void TFM_LRADIUSSer::BuildForm()
 {
@@ -199,6 +198,10 @@ bool TFM_LRADIUSSer::Send(const Account &account, bool add, Step step)
 
 void TFM_LRADIUSSer::Bt_RadiusAddClick()
 {
+    if (!m_table->Usable()) {
+        ShowStatus(m_table->Unread());
+        return;
+    }
     const QString name = m_name->text();
     const QString password = m_password->text();
     if (name.isEmpty()) {
@@ -215,7 +218,15 @@ void TFM_LRADIUSSer::Bt_RadiusAddClick()
             Refuse(m_name, QStringLiteral("The name has exist, please input username again!"), false);
         return;
     }
-    if (password.size() < kMinPassword || password.size() > kMaxPassword) {
+    // The device lists a password masked: added back as it reads, the mask would become
+    // the account's password.
+    if (IsMasked(password) && !password.isEmpty()) {
+        Refuse(m_password, QStringLiteral("Please input the password again: the device does not show it."), true);
+        return;
+    }
+    // The device counts octets, not characters.
+    const qsizetype octets = password.toUtf8().size();
+    if (octets < kMinPassword || octets > kMaxPassword) {
         Refuse(m_password, QStringLiteral("The length of password should be 8~64 !"), true);
         return;
     }
@@ -224,7 +235,8 @@ void TFM_LRADIUSSer::Bt_RadiusAddClick()
         m_old = m_table->Cell(m_table->Entry(selected), ListName);
         Send({m_old, QString(), m_new.status}, false, Step::ChangeDelete);
     } else {
-        ShowStatus(Send(m_new, true, Step::Add) ? QStringLiteral("Save OK!") : QStringLiteral("Save Fail!"));
+        if (!Send(m_new, true, Step::Add))
+            ShowStatus(QStringLiteral("Save Fail!"));
     }
     m_name->clear();
     m_password->clear();
@@ -233,13 +245,17 @@ void TFM_LRADIUSSer::Bt_RadiusAddClick()
 void TFM_LRADIUSSer::Bt_RadiusDelClick()
 {
     const int selected = SelectedEntry();
+    if (selected >= 0 && !m_table->Usable()) {
+        ShowStatus(m_table->Unread());
+        return;
+    }
     if (selected >= 0
         && Dialogs().Confirm(this, QStringLiteral("Are you sure that you want to delete this entry?"),
                              QStringLiteral("Warning"))) {
         // The account the user picked, whatever the name field was changed to since.
         const Account listed{m_table->Cell(m_table->Entry(selected), ListName), QString(), m_status->currentIndex()};
-        if (Send(listed, false, Step::Delete))
-            ShowStatus(QStringLiteral("Delete OK!"));
+        if (!Send(listed, false, Step::Delete))
+            ShowStatus(QStringLiteral("Delete Fail!"));
     }
     m_name->clear();
     m_password->clear();
@@ -252,7 +268,13 @@ void TFM_LRADIUSSer::AccountWritten(const KxSNMPError &error)
     m_step = Step::None;
     m_save->setEnabled(true);
     m_delete->setEnabled(true);
+    // Success is told once the device has taken the write, and the list read after it is in.
+    if (step == Step::Add || step == Step::ChangeAdd)
+        m_told = error.Code == 0 ? QStringLiteral("Save OK!") : QStringLiteral("Save Fail!");
+    else if (step == Step::Delete)
+        m_told = error.Code == 0 ? QStringLiteral("Delete OK!") : QStringLiteral("Delete Fail!");
     if (error.Code != 0) {
+        ShowStatus(std::exchange(m_told, QString()));
         if (step == Step::ChangeAdd)
             ChangeLost();
         return;
@@ -262,10 +284,9 @@ void TFM_LRADIUSSer::AccountWritten(const KxSNMPError &error)
         return;
     }
     {
+        // The old account's row stays listed until the list is read again: each listed
+        // row is still the entry it was read with, and no row is picked meanwhile.
         const QSignalBlocker quiet(m_users);
-        const QList<QTreeWidgetItem *> old = m_users->findItems(m_old, Qt::MatchExactly, 0);
-        if (!old.isEmpty())
-            delete old.first();
         m_users->clearSelection();
     }
     m_name->setText(m_new.name);
@@ -288,8 +309,11 @@ void TFM_LRADIUSSer::ChangeLost()
 
 void TFM_LRADIUSSer::ListRead(const KxSNMPError &error)
 {
-    if (error.Code != 0)
+    if (error.Code != 0) {
+        const QSignalBlocker quiet(m_users);
+        m_users->clearSelection();
         return;
+    }
     m_table->Rebuild();
     const QSignalBlocker quiet(m_users);
     m_users->clear();
@@ -297,4 +321,6 @@ void TFM_LRADIUSSer::ListRead(const KxSNMPError &error)
         const QTreeWidgetItem *row = m_table->Entry(e);
         m_users->addTopLevelItem(new QTreeWidgetItem({m_table->Cell(row, ListName), m_table->Cell(row, ListStatus)}));
     }
+    if (!m_told.isEmpty())
+        ShowStatus(std::exchange(m_told, QString()));
 }

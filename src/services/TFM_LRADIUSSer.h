@@ -59,4 +59,5 @@ private:
     // The listed name a change deletes, and the account it adds once that is done.
     QString m_old;
     Account m_new;
+    QString m_told; // a write's outcome, told once the list read after it is in
 };

@@ -87,12 +87,7 @@ TFM_QosSetting::TFM_QosSetting(QWidget *parent)
     CB_EnableQosChange();
 }
 
-TFM_QosSetting::~TFM_QosSetting()
-{
-    StopRequests();
-    if (m_states)
-        m_states->Request.Enabled = false;
-}
+TFM_QosSetting::~TFM_QosSetting() = default;
 
 void TFM_QosSetting::BuildRequests()
 {
@@ -151,8 +146,12 @@ void TFM_QosSetting::SetMode(int mode)
 void TFM_QosSetting::RulesRead(const KxSNMPError &error)
 {
     Controls &c = *m_c;
-    if (error.Code != 0)
+    if (error.Code != 0) {
+        // The list stays as it was for the user to see, but no row of it is acted on
+        // until a read succeeds.
+        ForgetSelection();
         return;
+    }
     m_mode = Listing;
     m_table->Rebuild();
     {
@@ -216,9 +215,16 @@ void TFM_QosSetting::Btn_DelClick()
         return;
     const QString question = QStringLiteral("Are you sure you want to delete ") + picked.first()->text(0)
                              + QLatin1Char('?');
+    if (!m_table->Usable()) {
+        ShowStatus(m_table->Unread());
+        return;
+    }
     if (!Dialogs().Confirm(this, question, QStringLiteral("Warning")))
         return;
     if (Write(m_delete)) {
+        // The rules after the deleted one move up: until the list is read again no row
+        // is picked, so neither a second Delete nor an Apply reaches the rule that moved.
+        ForgetSelection();
         Guard([this] { m_rules->GetIntoControls(); });
         ShowStatus(QStringLiteral("Delete OK!"));
     } else {
@@ -260,11 +266,17 @@ void TFM_QosSetting::Btn_ApplyClick()
         Write(m_status);
         return;
     }
-    if (!WriteStates())
+    // Each rule's state goes to its row by the key read with it: not from a list that
+    // failed to read or is being read again.
+    if (m_listed > 0 && !m_table->Usable()) {
+        ShowStatus(m_table->Unread());
         return;
-    Write(m_status);
-    Write(m_classifiers);
+    }
+    // The first write the device refuses ends the Apply, with its error in the status line.
+    const bool written = WriteStates() && Write(m_status) && Write(m_classifiers);
     m_wait.Close();
+    if (!written)
+        return;
     if (m_mode == Selected)
         Add(false);
     else
@@ -272,7 +284,7 @@ void TFM_QosSetting::Btn_ApplyClick()
 }
 
 // The enabled state of every listed rule, each in its own row's object; false when the
-// states could not be read, and nothing more is written then. With no rule listed there
+// states could not be read or written, and nothing more is written then. With no rule listed there
 // is nothing to read or write, and the switch and classifiers are still written.
 bool TFM_QosSetting::WriteStates()
 {
@@ -319,8 +331,19 @@ bool TFM_QosSetting::WriteStates()
         qos::OnOff().Select(states[size_t(i)], c.rules->topLevelItem(i)->checkState(0) == Qt::Checked
                                               ? QStringLiteral("Enable")
                                               : QStringLiteral("Disable"));
-    Write(m_states.get());
-    return true;
+    return Write(m_states.get());
+}
+
+void TFM_QosSetting::ForgetSelection()
+{
+    Controls &c = *m_c;
+    {
+        const QSignalBlocker quiet(c.rules);
+        c.rules->clearSelection();
+    }
+    c.deleteIndex->clear();
+    m_table->MakeCurrent(QString());
+    SetMode(Listing);
 }
 
 void TFM_QosSetting::CB_EnableQosChange()

@@ -53,6 +53,8 @@ private:
     void ApplyMode(int mode);
     void SetMode(int mode);
     bool QosEnabled() const;
+    // No rule picked and no row current: after a delete or a failed read.
+    void ForgetSelection();
     bool WriteStates();
     bool Write(KxSNMPRequest2Edits *request);
 

@@ -155,6 +155,10 @@ bool TFM_QosSetting::RuleValues(QStringList &v)
 bool TFM_QosSetting::Add(bool withState)
 {
     Controls &c = *m_c;
+    if (!m_table->Usable()) {
+        ShowStatus(m_table->Unread());
+        return false;
+    }
     // No current row: the table is full and there is no row an add could go to.
     const QString row = m_table->Current();
     if (row.isEmpty())

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,7 @@ const KxSNMPVarDesc kList[] = {
 enum ListVariable { LIndex, LName, LDays, LFrame, LWireless, LSsidIndex, LSsid, LNode };
 
 constexpr int kTimeout = 50000;
+constexpr int kMaxNameOctets = 32;
 constexpr int kEnable = 1;
 const char *const kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
@@ -110,10 +112,7 @@ void TFM_Scheduling::Open()
     m_status->GetIntoControls();
     // Never read: every write gives its values itself.
     m_rule = MakeRequest(kRule, KxItemType::Scalars, 0, true, kTimeout);
-    m_rule->OnSetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &e) {
-        if (e.Code == 0)
-            Guard([this] { m_list->GetIntoControls(); });
-    };
+    m_rule->OnSetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &e) { RuleWritten(e); };
     m_list = MakeRequest(kList, KxItemType::Table, 1, true, kTimeout);
     m_list->BindListView(m_table, false);
     m_list->OnGetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &e) { ListRead(e); };
@@ -195,8 +194,11 @@ void TFM_Scheduling::Cbox_SchIndexChange()
 
 void TFM_Scheduling::ListRead(const KxSNMPError &error)
 {
-    if (error.Code != 0)
+    if (error.Code != 0) {
+        // The list stays as it was read last, but no rule of it is picked any more.
+        Btn_ClearClick();
         return;
+    }
     m_rules->Rebuild();
     const QSignalBlocker quiet(m_shown);
     m_shown->clear();
@@ -212,6 +214,8 @@ void TFM_Scheduling::ListRead(const KxSNMPError &error)
     m_listed = m_shown->topLevelItemCount();
     // The list holds no pick any more, so no rule is remembered for a Delete.
     m_name.clear();
+    if (!m_told.isEmpty())
+        ShowStatus(std::exchange(m_told, QString()));
 }
 
 void TFM_Scheduling::ShowDays(const QString &days)
@@ -336,35 +340,90 @@ bool TFM_Scheduling::WriteRule(const Rule &rule, bool add, bool synchronous)
 
 void TFM_Scheduling::Btn_AddClick()
 {
+    if (!m_rules->Usable()) {
+        ShowStatus(m_rules->Unread());
+        return;
+    }
     Rule rule, old;
     old.name = m_name;
     old.ssidIndex = m_ssidIndex;
     const bool changing = !m_shown->selectedItems().isEmpty() && !m_name.isEmpty();
     bool checked = false;
+    bool deleted = false;
     const bool issued = KxDeleteThenAdd({
-        [&] { return checked = RuleValid(rule); },
-        changing ? std::function<bool()>([&] { return WriteRule(old, false, true); }) : nullptr,
+        // What the device would refuse is refused before a change deletes the old rule.
+        [&] { return (checked = RuleValid(rule)) && NameFree(rule.name, changing ? old.name : QString()); },
+        changing ? std::function<bool()>([&] { return deleted = WriteRule(old, false, true); }) : nullptr,
         [&] { return WriteRule(rule, true, false); },
     });
     if (!checked)
         return;
-    m_ssidIndex = rule.ssidIndex;
-    ShowStatus(issued ? QStringLiteral("Save OK!") : QStringLiteral("Save Fail!"));
+    if (issued) {
+        // Told when the device has answered the add. The remembered rule stays the one
+        // the device holds until the list is read again.
+        m_pending = {QStringLiteral("Save OK!"), QStringLiteral("Save Fail!"), deleted};
+        return;
+    }
+    ShowStatus(QStringLiteral("Save Fail!"));
+    if (deleted)
+        Guard([this] { m_list->GetIntoControls(); });
+}
+
+// No two rules share a name, whatever their SSID; the device counts a name's length in
+// octets. `replaced` is the name of the rule a change replaces.
+bool TFM_Scheduling::NameFree(const QString &name, const QString &replaced)
+{
+    if (name.toUtf8().size() > kMaxNameOctets) {
+        Dialogs().MessageBox(this, QStringLiteral("The Name is too long: at most 32 bytes."), QStringLiteral("Warning"));
+        m_nameEdit->setFocus();
+        return false;
+    }
+    for (int e = 0; e < m_rules->Rows().Count(); ++e) {
+        const QString listed = m_rules->Cell(m_rules->Entry(e), LName);
+        if (listed == name && listed != replaced) {
+            Dialogs().MessageBox(this, QStringLiteral("The Name has been used by another rule."),
+                                 QStringLiteral("Warning"));
+            m_nameEdit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFM_Scheduling::Btn_DelClick()
 {
     if (m_name.isEmpty())
         return;
+    if (!m_rules->Usable()) {
+        ShowStatus(m_rules->Unread());
+        return;
+    }
     if (Dialogs().Confirm(this, QStringLiteral("Are you sure that you want to delete this entry?"),
                           QStringLiteral("Warning"))) {
         Rule old;
         old.name = m_name;
         old.ssidIndex = m_ssidIndex;
-        WriteRule(old, false, false);
-        ShowStatus(QStringLiteral("Delete OK!"));
+        if (WriteRule(old, false, false))
+            m_pending = {QStringLiteral("Delete OK!"), QStringLiteral("Delete Fail!"), false};
+        else
+            ShowStatus(QStringLiteral("Delete Fail!"));
     }
     Btn_ClearClick();
+}
+
+void TFM_Scheduling::RuleWritten(const KxSNMPError &error)
+{
+    const Pending pending = m_pending;
+    m_pending = {};
+    const QString told = pending.done.isEmpty() ? QString() : error.Code == 0 ? pending.done : pending.failed;
+    // After a refused add of a change the old rule is gone all the same: the list must
+    // show the device as it is. The outcome is told once it does.
+    if (error.Code == 0 || pending.deleted) {
+        m_told = told;
+        Guard([this] { m_list->GetIntoControls(); });
+    } else if (!told.isEmpty()) {
+        ShowStatus(told);
+    }
 }
 
 void TFM_Scheduling::Btn_ApplyClick()

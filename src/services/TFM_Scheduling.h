@@ -49,6 +49,8 @@ private:
     bool TimeValid(QLineEdit *field, int most, const QString &message, int &value);
     bool RuleValid(Rule &rule);
     bool WriteRule(const Rule &rule, bool add, bool synchronous);
+    bool NameFree(const QString &name, const QString &replaced);
+    void RuleWritten(const KxSNMPError &error);
     void ListRead(const KxSNMPError &error);
     void ShowDays(const QString &days);
     void ShowTimeFrame(const QString &frame);
@@ -72,5 +74,12 @@ private:
 
     QString m_name;
     QString m_ssidIndex;
+    // The texts telling the outcome of the rule write on its way, and whether it is the
+    // add of a change whose delete went through.
+    struct Pending {
+        QString done, failed;
+        bool deleted = false;
+    } m_pending;
+    QString m_told; // a write's outcome, told once the list read after it is in
     int m_listed = 0;
 };

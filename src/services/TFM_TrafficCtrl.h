@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class TFM_TrafficCtrl : public KxScreen {
     Q_OBJECT
@@ -63,6 +64,8 @@ private:
     bool SpeedValid(QLineEdit *speed, QLineEdit *bandwidth);
     bool WriteRule(const RuleValues &rule, bool add, bool synchronous);
     void RuleWritten(const KxSNMPError &error);
+    // The texts that tell the outcome of the rule write just sent, once it is answered.
+    void Outcome(bool sent, const QString &done, const QString &failed);
     void RuleListRead(const KxSNMPError &error);
     RuleValues Fields() const;
     void ShowFields(const RuleValues &rule);
@@ -88,4 +91,6 @@ private:
     std::optional<RuleValues> m_selected;
     // A change deleted a rule: the list must be read whatever its add brings.
     bool m_listStale = false;
+    std::pair<QString, QString> m_outcome; // success and failure texts of the pending rule write
+    QString m_told;                        // its outcome, told once the list read after it is in
 };

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -150,12 +151,15 @@ bool TFM_TrafficCtrl::WriteRule(const RuleValues &rule, bool add, bool synchrono
 void TFM_TrafficCtrl::Bt_TrafficAddClick()
 {
     Controls &c = *m_c;
+    if (!m_rules->Usable()) {
+        c.managerStatus->showMessage(m_rules->Unread());
+        return;
+    }
     const RuleValues rule = Fields();
     if (!m_selected) {
         if (!RuleValid(rule, false))
             return;
-        const bool issued = WriteRule(rule, true, false);
-        c.managerStatus->showMessage(issued ? QStringLiteral("Add OK!") : QStringLiteral("Add Fail!"));
+        Outcome(WriteRule(rule, true, false), QStringLiteral("Add OK!"), QStringLiteral("Add Fail!"));
         Bt_TrafficClearClick();
         return;
     }
@@ -172,7 +176,7 @@ void TFM_TrafficCtrl::Bt_TrafficAddClick()
         [&] { return WriteRule(rule, true, false); },
     });
     if (m_listStale || added) {
-        c.managerStatus->showMessage(added ? QStringLiteral("Add OK!") : QStringLiteral("Add Fail!"));
+        Outcome(added, QStringLiteral("Add OK!"), QStringLiteral("Add Fail!"));
         Bt_TrafficClearClick();
     }
     if (m_listStale && !added) {
@@ -184,13 +188,30 @@ void TFM_TrafficCtrl::Bt_TrafficAddClick()
 void TFM_TrafficCtrl::Bt_TrafficDelClick()
 {
     Controls &c = *m_c;
+    if (m_selected && !m_rules->Usable()) {
+        c.managerStatus->showMessage(m_rules->Unread());
+        return;
+    }
     if (m_selected && Dialogs().Confirm(this, QStringLiteral("Are you sure that you want to delete this entry?"),
                                         QStringLiteral("Warning"))) {
         // The rule as the device listed it, whatever the fields were changed to.
-        WriteRule(*m_selected, false, false);
-        c.managerStatus->showMessage(QStringLiteral("Delete OK!"));
+        Outcome(WriteRule(*m_selected, false, false), QStringLiteral("Delete OK!"), QStringLiteral("Delete Fail!"));
+        // The deleted rule is nobody's selection any more, whatever the device answers.
+        m_selected.reset();
+        const QSignalBlocker quiet(c.rules);
+        c.rules->clearSelection();
     }
     Bt_TrafficClearClick();
+}
+
+void TFM_TrafficCtrl::Outcome(bool sent, const QString &done, const QString &failed)
+{
+    // Told when the device has answered; a write that never left has failed already.
+    m_outcome = {done, failed};
+    if (!sent) {
+        m_outcome = {};
+        m_c->managerStatus->showMessage(failed);
+    }
 }
 
 void TFM_TrafficCtrl::Bt_TrafficClearClick()
@@ -222,17 +243,29 @@ void TFM_TrafficCtrl::LV_TrafficManRuleUserSelect()
 
 void TFM_TrafficCtrl::RuleWritten(const KxSNMPError &error)
 {
+    const QString told = m_outcome.first.isEmpty() ? QString() : error.Code == 0 ? m_outcome.first : m_outcome.second;
+    m_outcome = {};
     const bool stale = m_listStale;
     m_listStale = false;
-    if (error.Code == 0 || stale)
+    if (error.Code == 0 || stale) {
+        // Told once the list shows what the write did.
+        m_told = told;
         Guard([this] { m_ruleList->GetIntoControls(); });
+    } else if (!told.isEmpty()) {
+        m_c->managerStatus->showMessage(told);
+    }
 }
 
 void TFM_TrafficCtrl::RuleListRead(const KxSNMPError &error)
 {
     Controls &c = *m_c;
-    if (error.Code != 0)
+    if (error.Code != 0) {
+        // The rules stay listed as read last, but none of them is picked any more.
+        m_selected.reset();
+        const QSignalBlocker quiet(c.rules);
+        c.rules->clearSelection();
         return;
+    }
     m_rules->Rebuild();
     const QSignalBlocker quiet(c.rules);
     c.rules->clear();
@@ -244,4 +277,6 @@ void TFM_TrafficCtrl::RuleListRead(const KxSNMPError &error)
             cells << m_rules->Cell(row, v + 1);
         c.rules->addTopLevelItem(new QTreeWidgetItem(cells));
     }
+    if (!m_told.isEmpty())
+        c.managerStatus->showMessage(std::exchange(m_told, QString()));
 }

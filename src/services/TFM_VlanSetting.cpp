@@ -187,8 +187,7 @@ void TFM_VlanSetting::RefreshPortList()
         return;
     refreshes().Select(m_c->portRefresh, QStringLiteral("refresh"));
     Write(m_portRefreshRequest);
-    if (!m_portListRequest->Busy) // one walk at a time: a second would mix its rows in
-        Guard([this] { m_portListRequest->GetIntoControls(); });
+    Guard([this] { m_portListRequest->GetIntoControls(); });
 }
 
 void TFM_VlanSetting::PortListRead(const KxSNMPError &error)

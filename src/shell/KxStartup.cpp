@@ -1,5 +1,6 @@
 #include "KxStartup.h"
 
+#include "KxBuildInfo.h"
 #include "KxConvert.h"
 #include "KxDiagnostics.h"
 #include "KxErrors.h"
@@ -7,6 +8,7 @@
 #include "KxRegistry.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -102,7 +104,11 @@ KxStartup::~KxStartup() = default;
 
 QStringList KxStartup::LoadProgramCatalogs(const QString &programFolder)
 {
-    const QString folder = programFolder + QStringLiteral("/errMSg/");
+    // Beside the program in the build tree; an installed program has no folder of its
+    // own and finds them in the installation's data folder.
+    QString folder = programFolder + QStringLiteral("/errMSg/");
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::cleanPath(programFolder + QStringLiteral("/" RWN3460_DATA_FROM_BIN "/errMSg")) + u'/';
     return loadCatalogs(folder, {KxFamily::SNMPClass, KxFamily::SNMP, KxFamily::RequestLog,
                                  KxFamily::KxSNMPpp, KxFamily::SNMPv3, KxFamily::SNMPv3USM,
                                  KxFamily::KxCommon});

@@ -66,7 +66,8 @@ public:
     virtual ~KxStartup();
 
     // While the main window is constructed: the catalogs in "errMSg/" of the program's
-    // folder. Returns the files that replaced a catalog, in loading order.
+    // folder, or of the installation's data folder when the program's has none. Returns
+    // the files that replaced a catalog, in loading order.
     static QStringList LoadProgramCatalogs(const QString &programFolder);
     static QStringList LoadProgramCatalogs();
     // The catalogs in "errmsg/" below the registry's catalog folder.

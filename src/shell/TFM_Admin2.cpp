@@ -467,6 +467,10 @@ void TFM_Admin2::OKClick()
 {
     if (!m_applyRequest || !m_rangeList)
         return;
+    // The management limits, the console switches and the password check are derived
+    // from what was read: without those reads they would be written as nothing is set.
+    if (RefuseUnread({m_managerRequest, m_consoleRequest, m_loginRequest}))
+        return;
     if (m_vidBox->isChecked()) {
         bool number = true;
         qint32 vid = 0;

@@ -66,7 +66,6 @@ void TFM_Admin2::RefreshLists()
         m_ipRange->clear();
         m_rangeTable->GetIntoControls();
         m_userList->clear();
-        m_rangeList->RowNumber = 1;
         m_rangeList->SkipValue = kFree;
         m_rangeList->SkipColumn = RangeStart;
         m_rangeList->GetIntoControls();

@@ -150,6 +150,20 @@ int codeOf(const KxAnswer &answer)
     return NetSnmpErrorText(answer.snmpErr ? answer.snmpErr : SNMPERR_GENERR).code;
 }
 
+// SNMPv2c and SNMPv3 agents answer a get of an object they do not hold with an exception
+// value in its varbind instead of an error status: the same failure as SNMPv1's
+// noSuchName, at that varbind's position (from 1); 0 when every object was there.
+int missingObjectIndex(const netsnmp_pdu *response)
+{
+    int index = 1;
+    for (const netsnmp_variable_list *vb = response ? response->variables : nullptr; vb;
+         vb = vb->next_variable, ++index) {
+        if (vb->type == SNMP_NOSUCHOBJECT || vb->type == SNMP_NOSUCHINSTANCE || vb->type == SNMP_ENDOFMIBVIEW)
+            return index;
+    }
+    return 0;
+}
+
 } // namespace
 
 // What storing a read answer found.
@@ -484,9 +498,11 @@ bool KxSNMPRequest::Get(bool first, bool &ok)
     netsnmp_pdu *raw = nullptr;
     Trace trace;
     trace.Sent(QLatin1String(sent.kind), target, sent.logged);
-    const int code = SendSync(target, pdu, &raw);
+    int code = SendSync(target, pdu, &raw);
     PduPtr response(raw);
     const bool table = VarList.IsTable();
+    if (code == 0 && !table && missingObjectIndex(response.get()))
+        code = KxCode::NoSuchName;
     if (code != 0 && !(table && code == KxCode::NoSuchName)) {
         Report(code);
         ok = false;
@@ -680,6 +696,10 @@ void KxSNMPRequest::Complete(const Record &record, int code, const netsnmp_pdu *
     error.ErrorSerial = ErrorSerial;
     // SNMPv1 agents end a walk with noSuchName; the same answer to a set is a refusal.
     const bool walkEnd = record.isGet && VarList.IsTable() && code == KxCode::NoSuchName;
+    if (const int missing = code == 0 && record.isGet && !VarList.IsTable() ? missingObjectIndex(pdu) : 0) {
+        code = KxCode::NoSuchName;
+        error.ErrorIndex = missing;
+    }
     error.Finished = true;
     if (pdu && ((code == 0 && record.readResponse) || walkEnd)) {
         try {

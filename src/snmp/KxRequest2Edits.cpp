@@ -4,10 +4,12 @@
 #include "KxNumList.h"
 #include "KxRadioGroup.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 namespace {
@@ -33,6 +35,8 @@ KxSNMPRequest2Edits::KxSNMPRequest2Edits(QWidget *owner)
 KxSNMPRequest2Edits::~KxSNMPRequest2Edits()
 {
     Request.Enabled = false;
+    for (const QMetaObject::Connection &c : m_watches)
+        QObject::disconnect(c);
     if (m_list)
         KxEvents::SetOnSelectItem(m_list, m_savedSelect);
 }
@@ -75,6 +79,54 @@ void KxSNMPRequest2Edits::BindPart(int variable, int offset, unsigned syntax,
         m_constraint.add(format, edits);
     }
     m_bindings.push_back(std::move(b));
+    WatchEntries(variable, controls);
+}
+
+void KxSNMPRequest2Edits::WatchEntries(int variable, const std::vector<QWidget *> &controls)
+{
+    // A value the user typed or the screen's own rules set since the read is known; one
+    // the layer shows from a read (a failed one leaves it empty or stale) is not.
+    const auto entered = [this, variable] {
+        if (!m_showing)
+            m_entered.insert(variable);
+    };
+    for (QWidget *c : controls) {
+        if (auto *edit = qobject_cast<QLineEdit *>(c))
+            m_watches.push_back(QObject::connect(edit, &QLineEdit::textChanged, entered));
+        else if (auto *combo = qobject_cast<QComboBox *>(c))
+            m_watches.push_back(QObject::connect(combo, &QComboBox::currentIndexChanged, entered));
+        else if (auto *button = qobject_cast<QAbstractButton *>(c))
+            m_watches.push_back(QObject::connect(button, &QAbstractButton::toggled, entered));
+        else if (auto *group = qobject_cast<KxRadioGroup *>(c))
+            m_watches.push_back(QObject::connect(group, &KxRadioGroup::itemIndexChanged, entered));
+    }
+}
+
+std::vector<int> KxSNMPRequest2Edits::UnknownValues() const
+{
+    const KxSNMPVarList &list = Request.VarList;
+    const bool stale = !ReadOk();
+    std::vector<int> unknown;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!list.Settable(i))
+            continue;
+        bool bound = false;
+        bool unselected = false;
+        for (const KxBinding &b : m_bindings) {
+            if (b.variable != i)
+                continue;
+            bound = true;
+            QWidget *first = b.controls.empty() ? nullptr : b.controls.front().data();
+            if (auto *combo = qobject_cast<QComboBox *>(first))
+                unselected = unselected || combo->currentIndex() < 0;
+            else if (auto *group = qobject_cast<KxRadioGroup *>(first))
+                unselected = unselected || group->itemIndex() < 0;
+        }
+        // A combo box that selects nothing would be written as its first option.
+        if (bound && (unselected || (stale && !m_entered.count(i))))
+            unknown.push_back(i);
+    }
+    return unknown;
 }
 
 void KxSNMPRequest2Edits::BindControl(int variable, QWidget *control, QLineEdit *second)
@@ -112,6 +164,7 @@ void KxSNMPRequest2Edits::BindBits(int variable, const QString &positions,
     if (b.controls.size() < b.bits.size())
         ThrowKx(KxCode::NotEnoughControls);
     m_bindings.push_back(std::move(b));
+    WatchEntries(variable, checks);
 }
 
 void KxSNMPRequest2Edits::UnbindVariable(int variable)
@@ -131,6 +184,7 @@ void KxSNMPRequest2Edits::UnbindVariable(int variable)
 
 void KxSNMPRequest2Edits::ShowValues(int variable)
 {
+    const QScopedValueRollback showing(m_showing, true);
     for (const KxBinding &b : m_bindings) {
         if (variable != -1 && b.variable != variable)
             continue;
@@ -265,6 +319,7 @@ void KxSNMPRequest2Edits::SetControlsEnabled(bool enabled)
 
 void KxSNMPRequest2Edits::BeforeGet()
 {
+    m_entered.clear();
     if (m_list) {
         SetUpColumns();
         m_list->clear();

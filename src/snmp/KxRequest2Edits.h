@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 class QComboBox;
@@ -74,10 +75,17 @@ protected:
     QStringList RowTexts() const;
     void SetUpColumns();
     void SetControlsEnabled(bool enabled);
+    std::vector<int> UnknownValues() const override;
 
 private:
+    // Notes the variable as entered whenever the user changes one of its controls.
+    void WatchEntries(int variable, const std::vector<QWidget *> &controls);
+
     QPointer<QTreeWidget> m_list;
     KxEvents::SelectHandler m_savedSelect;
     std::vector<KxBinding> m_bindings;
     KxEditConstraint m_constraint;
+    std::set<int> m_entered; // variables changed since the last read began, not by it
+    bool m_showing = false;  // the layer is showing values: changes are not entries
+    std::vector<QMetaObject::Connection> m_watches;
 };

@@ -2,6 +2,12 @@
 
 #include <QTreeWidget>
 
+void New_req2Edit::BeforeGet()
+{
+    RowNumber = 1;
+    KxSNMPRequest2Edits::BeforeGet();
+}
+
 void New_req2Edit::ShowRow()
 {
     QTreeWidget *list = ListView();

@@ -14,5 +14,8 @@ public:
     int SkipColumn = 1;
 
 protected:
+    // Every read numbers its rows from 1: a read that waits for a running walk of the
+    // request starts its numbering only when it starts itself.
+    void BeforeGet() override;
     void ShowRow() override;
 };

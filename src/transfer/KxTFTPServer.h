@@ -1,137 +1,17 @@
-// The TFTP server the module runs on the PC for the device: it serves one folder, each
-// transfer on a port of its own, everything on the window thread's event loop.
+// A module's side of the user's TFTP service: the screens start it, name the transfers
+// the device is told about, and hear each session's status records on the window thread,
+// as from a server of their own. The service (rwn3460-tftpd --service) holds the UDP port
+// and the privilege to open it; the module holds neither, and creates no thread.
 #pragma once
 
-#include "KxTFTPMsg.h"
-#include "KxTFTPProtocol.h"
+#include "KxTFTPEngine.h"
 
-#include <QHostAddress>
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QTimer>
+#include <QSet>
 
-#include <functional>
-#include <memory>
-
-#include <netinet/in.h>
-
-class QFile;
-class QSaveFile;
-class QSocketNotifier;
-class QUdpSocket;
-
-// Called with the session's own record each time the session reports a status; setting
-// `cancel` aborts that session at its next step.
-using KxTFTPHandler = std::function<void(QObject *owner, const KxTFTPMsg &msg, bool &cancel)>;
-
-class _TFTPSession : public QObject {
-    Q_OBJECT
-public:
-    enum State { Failed = 0, Active = 1, Finished = 2 };
-
-    // `request.fileName` is the requested name as it came on the wire: Msg.FileName is
-    // only its readable form and may differ when the bytes are not UTF-8.
-    // `resendFloorMs` is the shortest interval before a packet is sent again.
-    _TFTPSession(const KxTFTPMsg &from, const KxTFTP::Request &request, int retries,
-                 int resendFloorMs, int maxBlockSize, KxTFTPHandler handler, QObject *owner,
-                 const QString &directory, const QHostAddress &peer, QObject *parent);
-    ~_TFTPSession() override;
-
-    // Opens the transfer's own socket; false (after reporting -1109) when it cannot.
-    bool Open();
-    // Opens the local file and sends the first DATA or the ACK of block 0.
-    void Begin();
-    // The resend deadline passed: send the unacknowledged blocks (read) or the last ACK
-    // (write) again.
-    void Retransmit();
-    void Report(int code);
-    // The client sent its request again: its first answer was lost.
-    void Repeated();
-    const QByteArray &Name() const { return m_name; }
-    bool Reporting() const { return m_reporting > 0; }
-
-    int state = Active;
-    qint64 Deadline = 0; // resend, monotonic milliseconds, 0 for none
-    qint64 GiveUp = 0;   // no progress until then: the session has timed out
-    qint64 Linger = 0;   // a finished upload answers a repeated last block until then
-    bool Cancel = false;
-    KxTFTPMsg Msg;
-
-private slots:
-    void ReadDatagrams();
-    void SendRest();
-
-private:
-    struct Sent {
-        QByteArray packet;
-        qint64 at = 0; // last sent, microseconds
-        bool resent = false;
-    };
-
-    bool Send(const QByteArray &packet);
-    bool SendTo(const QByteArray &packet, const sockaddr_in &to) const;
-    void Received(const sockaddr_in &from, qsizetype size);
-    void Fail(quint16 errorCode, int code);
-    void Cancelled();
-    void CloseFile();
-    void Progress();
-    void FillWindow();
-    bool ReadNextBlock();
-    bool SendFlight(qsizetype first);
-    qsizetype SendEach();
-    qsizetype SendSegmented();
-    void WaitForRoom(bool wait);
-    void OnAck(quint16 block);
-    void OnData(quint16 block, const char *payload, qsizetype size);
-    void OnLastBlock(const char *payload, qsizetype size);
-    void OnError(quint16 errorCode);
-    bool SendAck();
-    bool ResendAck();
-    bool Resend();
-    void Measure(const Sent &sent);
-    void Arm();
-    void Settle(qint64 fileSize);
-    void Trace(int code) const;
-
-    QByteArray m_name;
-    QList<KxTFTP::Option> m_options;
-    int m_maxBlockSize;
-    qint64 m_tsize = -1;  // write: the size the client announced
-    int m_giveUpMs = 0;   // no progress for this long ends the session
-    int m_retries;
-    int m_resendFloor;
-    KxTFTP::ResendClock m_clock;
-    KxTFTPHandler m_handler;
-    QObject *m_owner;
-    QString m_directory;
-    QHostAddress m_peer;
-    quint16 m_peerPort;
-    sockaddr_in m_peerAddr{};
-    int m_fd = -1;
-    QSocketNotifier *m_notifier = nullptr;
-    QSocketNotifier *m_writable = nullptr; // on while blocks wait for the send buffer
-    int m_reporting = 0; // in the owner's handler
-    std::unique_ptr<QFile> m_reader;
-    std::unique_ptr<QSaveFile> m_writer;
-    QByteArray m_receive;
-    int m_blockSize = KxTFTP::BlockSize;
-    int m_window = 1;
-    int m_segment = 0; // read: the kernel cuts windows into datagrams this long; 0: not
-    // Blocks counted without wrapping; only their wire numbers roll over.
-    // Read: m_block blocks sent, m_acked acknowledged, m_flight the unacknowledged ones.
-    // Write: m_block blocks received in order, m_acked the last one acknowledged.
-    // A read that sent an OACK starts with m_acked at -1: the OACK is block 0 in flight.
-    qint64 m_block = 0;
-    qint64 m_acked = 0;
-    QList<Sent> m_flight;
-    qsizetype m_unsent = 0; // read: m_flight from here on waits for room to be sent
-    bool m_eof = false;     // read: the short last block has been read
-    bool m_gapAcked = false; // write: a gap in the window has been reported once
-    Sent m_ack;              // write: the last ACK sent (the OACK before block 1)
-    QByteArray m_oack;       // the OACK, empty when the client asked for no option
-    int m_resends = 0;       // retransmissions over the whole session
-    qint64 m_started = 0;    // monotonic milliseconds
-};
+class QLocalSocket;
 
 class KxTFTPServer : public QObject {
     Q_OBJECT
@@ -141,41 +21,61 @@ public:
     ~KxTFTPServer() override;
 
     int Retries = 3;
-    // Shortest interval before a lost datagram is sent again, in milliseconds.
-    int ResendFloor = KxTFTP::ResendClock::DefaultFloorMs;
-    // Largest block size granted to a client that asks for one (RFC 2348).
-    int MaxBlockSize = KxTFTP::MaxBlockSize;
 
-    // timeout in units of 10 ms; a session without progress for timeout x retries gives
-    // up. Lost datagrams are sent again much sooner, after about one round trip.
+    // timeout in units of 10 ms, for the transfers named afterwards.
     void SetTimeout(int timeout, int retries);
+    // The handler hears the records of this server's own transfers only.
     void SetOnMessage(KxTFTPHandler handler, QObject *owner);
-    // Serves `directory` on UDP `port` (0 picks a free one, see Port()). When already
-    // listening, only the directory for later sessions changes. Throws KxException
-    // (-1109) when the socket cannot be opened.
+    // Reaches the service for UDP `port`, starting it when none runs, and keeps
+    // `directory` as the folder of the transfers named afterwards. Once reached, only the
+    // folder changes. Throws KxException (-1109) with the cause when the service cannot
+    // be started or cannot open the port.
     void Start(const QString &directory, quint16 port);
-    // Stops listening and lets running sessions end, waiting at most 10 s.
+    // Withdraws every transfer and lets running sessions end, waiting at most 10 s; then
+    // leaves the service.
     void Stop();
 
-    bool IsListening() const { return m_listen != nullptr; }
+    // Opens a pinhole: the service serves `fileName` in the current folder to requests
+    // from `addresses` in the direction `operation` (1 the device reads, 2 it writes),
+    // and refuses everything else. Returns the transfer's number, 0 when it could not be
+    // named (no folder, no valid address, or the service refused).
+    int Name(const QStringList &addresses, const QString &fileName, int operation);
+    // Closes the pinhole; sessions already running go on.
+    void Withdraw(int transfer);
+
+    bool IsListening() const { return m_link != nullptr; }
     quint16 Port() const { return quint16(m_template.ServerPort); }
     QString Directory() const { return m_directory; }
     const KxTFTPMsg &Template() const { return m_template; }
     qsizetype SessionCount() const { return m_sessions.size(); }
-    bool SweepActive() const { return m_sweep.isActive(); }
+
+    // The service program: $RWN3460_TFTPD, else rwn3460-tftpd beside this program (or the
+    // one built with it, for a program of the build tree), else on the PATH.
+    static QString ServiceProgram();
 
 private slots:
-    void ReadRequests();
-    void Sweep();
+    void ReadLink();
 
 private:
-    void Destroy(qsizetype index);
+    void Connect(quint16 port);
+    bool StartService(quint16 port, QString &why);
+    void Fail(const QString &reason);
+    bool Send(const QJsonObject &message);
+    std::optional<QJsonObject> Await(const QString &op, int ms);
+    void Dispatch(const QJsonObject &message);
+    void Relay(const QJsonObject &record);
+    void Drop();
 
     KxTFTPMsg m_template;
     KxTFTPHandler m_handler;
     QObject *m_owner = nullptr;
     QString m_directory;
-    QUdpSocket *m_listen = nullptr;
-    QList<_TFTPSession *> m_sessions;
-    QTimer m_sweep;
+    QLocalSocket *m_link = nullptr;
+    QList<QJsonObject> m_held; // read while a reply was awaited, handled from the loop
+    QHash<int, int> m_sessionNo; // the service's session number -> this server's
+    QSet<int> m_sessions;        // this server's sessions not yet disconnected
+    QSet<int> m_named;
+    int m_lastTransfer = 0;
+    int m_dispatching = 0;
+    int m_awaiting = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 
 namespace {
@@ -47,6 +48,9 @@ KxTransferScreen::KxTransferScreen(const QString &objectName, const QString &cap
 {
     m_connectWait.setSingleShot(true);
     connect(&m_connectWait, &QTimer::timeout, this, &KxTransferScreen::NoConnection);
+    m_ended.setSingleShot(true);
+    m_ended.setInterval(0);
+    connect(&m_ended, &QTimer::timeout, this, [this] { TransferEnded(); });
 }
 
 KxTransferScreen::~KxTransferScreen() = default;
@@ -91,8 +95,13 @@ std::optional<QString> KxTransferScreen::ServeFolderOf(const QString &path, QLin
         Warn(QStringLiteral("The file path is error."));
         return std::nullopt;
     }
-    // A file in the root folder: its folder is "/", not the empty current folder.
+    // A file in the root folder: its folder is "/", not the empty current folder. A
+    // relative folder would be served from the program's working folder.
     const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (QDir::isRelativePath(folder)) {
+        Warn(QStringLiteral("The file path is error."));
+        return std::nullopt;
+    }
     try {
         m_server->Start(folder, TftpPort());
     } catch (const KxException &e) {
@@ -120,8 +129,19 @@ void KxTransferScreen::Wait(const QString &text, int countdown)
     Dialogs().RunModal(&waiting);
 }
 
-void KxTransferScreen::ExpectDevice(const QString &pcAddress, const QString &fileName)
+// The device's addresses as the main window knows them: the one this module manages and
+// its LAN address.
+static QStringList DeviceAddresses()
 {
+    KxHostWindow *host = HostWindow();
+    return host ? QStringList{host->DeviceAddress(), host->LanAddress()} : QStringList();
+}
+
+void KxTransferScreen::ExpectDevice(const QString &pcAddress, const QString &fileName, Direction direction)
+{
+    Withdraw();
+    if (m_server)
+        m_transfer = m_server->Name(DeviceAddresses(), fileName, direction);
     m_expectedAddress = pcAddress;
     m_expectedFile = fileName;
     m_failureText.clear();
@@ -135,8 +155,16 @@ void KxTransferScreen::ExpectDevice(const QString &pcAddress, const QString &fil
         m_waiting->SetProgress(m_progress);
 }
 
+void KxTransferScreen::Withdraw()
+{
+    if (m_server && m_transfer != 0)
+        m_server->Withdraw(m_transfer);
+    m_transfer = 0;
+}
+
 void KxTransferScreen::ExpectNothing()
 {
+    Withdraw();
     m_connectWait.stop();
     m_outcome = Outcome::None;
 }
@@ -165,7 +193,11 @@ void KxTransferScreen::Conclude(Outcome outcome, const QString &failure)
     m_outcome = outcome;
     m_failureText = failure;
     m_connectWait.stop();
-    QTimer::singleShot(0, this, [this] { TransferEnded(); });
+    // The file went through: nothing more is served. After a failure the device may
+    // still try again, until the user starts another transfer or closes the window.
+    if (outcome == Outcome::Received)
+        Withdraw();
+    m_ended.start();
 }
 
 void KxTransferScreen::Observe(const KxTFTPMsg &msg)
@@ -236,6 +268,7 @@ void KxTransferScreen::TellNoConnection(int waitedMs)
 void KxTransferScreen::Shutdown(std::initializer_list<KxSNMPRequest2Edits *> requests)
 {
     m_connectWait.stop();
+    m_ended.stop();
     for (KxSNMPRequest2Edits *request : requests) {
         if (request)
             request->Request.Enabled = false;

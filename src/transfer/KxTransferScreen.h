@@ -53,11 +53,15 @@ protected:
     // Called first by a closing screen: no answer, status or dialog reaches it any more
     // while the server lets its transfers end.
     void Shutdown(std::initializer_list<KxSNMPRequest2Edits *> requests);
+    // Which way a file goes, as the device's TFTP request says.
+    enum Direction { DeviceReads = 1, DeviceWrites = 2 };
     // The device is about to be told to reach the server at `pcAddress` for `fileName`:
-    // unless it connects within ConnectWaitMs, the status line and a message say why it
-    // probably did not.
-    void ExpectDevice(const QString &pcAddress, const QString &fileName);
-    // The device refused the transfer: it is not waited for.
+    // the server serves that name, in the folder ServeFolderOf chose, to the device's
+    // addresses in that direction only, until the file has gone through or another
+    // transfer is expected. Unless the device connects within ConnectWaitMs, the status
+    // line and a message say why it probably did not.
+    void ExpectDevice(const QString &pcAddress, const QString &fileName, Direction direction);
+    // The device refused the transfer: it is not waited for, and not served.
     void ExpectNothing();
     // The device says it is done and nothing came: if it never connected, why not is
     // told now rather than when the wait is over.
@@ -84,9 +88,12 @@ private:
     void NoConnection();
     void TellNoConnection(int waitedMs);
     void Conclude(Outcome outcome, const QString &failure = {});
+    void Withdraw();
 
     std::unique_ptr<KxTFTPServer> m_server;
+    int m_transfer = 0; // the transfer named to the server, 0 for none
     QTimer m_connectWait;
+    QTimer m_ended; // TransferEnded from the event loop, never after this part is gone
     QElapsedTimer m_expectClock;
     QString m_expectedAddress;
     QString m_expectedFile;

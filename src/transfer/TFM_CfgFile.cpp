@@ -167,7 +167,7 @@ void TFM_CfgFile::Bt_OKClick()
     m_upgFile->setText(*name);
     m_backupMode = false;
     ShowNotice();
-    ExpectDevice(m_tfpSrv->text(), *name);
+    ExpectDevice(m_tfpSrv->text(), *name, DeviceReads);
     Guard([this] { m_address->SetFromControls(true, true); });
     KxSelectCommand(m_transfer, m_tfpCom, QStringLiteral("Get"));
     Guard([this] { m_transfer->SetFromControls(true, true); });
@@ -193,7 +193,7 @@ void TFM_CfgFile::Bt_UploadClick()
         *name += QStringLiteral(".kcf");
     m_upgFile->setText(*name);
     ShowNotice();
-    ExpectDevice(m_tfpSrv->text(), *name);
+    ExpectDevice(m_tfpSrv->text(), *name, DeviceWrites);
     Guard([this] { m_address->SetFromControls(true, true); });
     KxSelectCommand(m_transfer, m_tfpCom, QStringLiteral("Put"));
     m_backupMode = true;

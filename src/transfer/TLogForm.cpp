@@ -89,7 +89,6 @@ TLogForm::~TLogForm()
 {
     m_closing = true;
     Shutdown({m_fetch, m_getLog, m_clearLog});
-    StopRequests();
 }
 
 void TLogForm::BuildControls()
@@ -196,7 +195,7 @@ void TLogForm::GetBtnClick()
     QFile::remove(QDir(m_incoming.path()).filePath(LogFileName));
     m_state = Fetch();
     m_state.open = true;
-    ExpectDevice(m_server->text(), LogFileName);
+    ExpectDevice(m_server->text(), LogFileName, DeviceWrites);
     if (!Guard([this] { m_fetch->SetFromControls(true, true); })) {
         ExpectNothing();
         m_state.open = false;

@@ -75,10 +75,7 @@ TLogSetForm::TLogSetForm(QWidget *parent)
     // would otherwise write an empty name over the device's account.
 }
 
-TLogSetForm::~TLogSetForm()
-{
-    StopRequests();
-}
+TLogSetForm::~TLogSetForm() = default;
 
 void TLogSetForm::BuildControls()
 {

@@ -71,10 +71,7 @@ TClientInformation::TClientInformation(QWidget *parent)
     BuildRequests();
 }
 
-TClientInformation::~TClientInformation()
-{
-    StopRequests();
-}
+TClientInformation::~TClientInformation() = default;
 
 void TClientInformation::BuildRequests()
 {

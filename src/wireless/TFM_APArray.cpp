@@ -99,9 +99,6 @@ TFM_APArray::TFM_APArray(QWidget *parent)
 
 TFM_APArray::~TFM_APArray()
 {
-    StopRequests();
-    if (m_membersRequest)
-        m_membersRequest->Request.Enabled = false;
     m_membersRequest.reset();
 }
 
@@ -224,7 +221,6 @@ void TFM_APArray::BuildRequests()
     m_scanRequest->OnSetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &e) { ScanWritten(e); };
     m_list->OnGetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &e) { ListRead(e); };
     m_membersRequest->OnGetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &) { MembersRead(); };
-    m_membersRequest->RowNumber = 1;
     Guard([this] { m_membersRequest->GetIntoControls(); });
 }
 
@@ -290,6 +286,9 @@ void TFM_APArray::ListRead(const KxSNMPError &error)
 void TFM_APArray::Bt_ArraySaveClick()
 {
     if (!m_settings)
+        return;
+    // The role is the array's mode: written as a whole or not at all.
+    if (RefuseUnread({m_settings}))
         return;
     if (m_role->itemIndex() >= 0)
         m_mode->setCurrentIndex(m_role->itemIndex());

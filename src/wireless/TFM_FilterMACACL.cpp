@@ -84,9 +84,6 @@ TFM_FilterMACACL::TFM_FilterMACACL(QWidget *parent)
 
 TFM_FilterMACACL::~TFM_FilterMACACL()
 {
-    StopRequests();
-    if (m_userListRequest)
-        m_userListRequest->Request.Enabled = false;
     m_userListRequest.reset();
 }
 
@@ -253,7 +250,7 @@ void TFM_FilterMACACL::Hold()
 
 void TFM_FilterMACACL::Settle()
 {
-    if (m_changes > 0 || m_reading[FullList] || m_reading[ShownList])
+    if (m_changes > 0 || m_listRequest->Reading() || (m_userListRequest && m_userListRequest->Reading()))
         return;
     m_idle = true;
     m_save->setEnabled(true);
@@ -268,21 +265,12 @@ void TFM_FilterMACACL::ReadLists()
 
 void TFM_FilterMACACL::ReadList(int list)
 {
-    if (m_reading[list]) {
-        m_readAgain[list] = true;
-        return;
-    }
     KxSNMPRequest2Edits *request = list == FullList ? m_listRequest : m_userListRequest.get();
-    if (list == ShownList) {
-        m_userListRequest->RowNumber = 1;
+    if (list == ShownList)
         m_userListRequest->SkipValue = NoMac;
-    }
-    m_reading[list] = true;
     try {
         request->GetIntoControls();
     } catch (const KxException &e) {
-        m_reading[list] = false;
-        m_readAgain[list] = false;
         ShowStatus(e.Text());
         Settle();
     }
@@ -290,12 +278,10 @@ void TFM_FilterMACACL::ReadList(int list)
 
 void TFM_FilterMACACL::ListRead(int list, const KxSNMPError &error)
 {
-    m_reading[list] = false;
-    if (m_readAgain[list]) {
-        m_readAgain[list] = false;
-        ReadList(list);
+    // Another read of this list follows at once: it tells the outcome.
+    KxSNMPRequest2Edits *request = list == FullList ? m_listRequest : m_userListRequest.get();
+    if (request->Reading())
         return;
-    }
     ShowStatus(error.Code != 0 ? error.Text : QStringLiteral("Get OK!"));
     Settle();
 }

@@ -81,6 +81,4 @@ private:
 
     bool m_idle = false;
     int m_changes = 0;             // typed adds and deletes on their way
-    bool m_reading[2] = {};        // a walk of the list / of the shown list is running
-    bool m_readAgain[2] = {};      // and another is to follow it
 };

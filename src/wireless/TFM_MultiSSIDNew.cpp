@@ -75,10 +75,7 @@ TFM_MultiSSIDNewForm::TFM_MultiSSIDNewForm(QWidget *parent)
     Load();
 }
 
-TFM_MultiSSIDNewForm::~TFM_MultiSSIDNewForm()
-{
-    StopRequests();
-}
+TFM_MultiSSIDNewForm::~TFM_MultiSSIDNewForm() = default;
 
 void TFM_MultiSSIDNewForm::CreateRequests()
 {

@@ -77,7 +77,6 @@ TFM_Performace::TFM_Performace(QWidget *parent)
 
 TFM_Performace::~TFM_Performace()
 {
-    StopRequests();
     m_wait.Close();
 }
 

@@ -263,9 +263,12 @@ void TFM_Performace::Bt_Apply_aClick()
 {
     if (!m_read || !Checks())
         return;
+    // Short GI follows the channel width, and the country and security rules decide the
+    // modes offered: none of it is written from reads that did not succeed.
+    if (RefuseUnread({m_widthRequest, m_countryRequest, m_authRequest, m_cipherRequest}))
+        return;
     KxSavedMarks marks({m_performance, m_wifiMode});
     MarkForSave();
-    KxExcludeUnselected(m_performance);
     bool written = false, modeWritten = false;
     Guard([this, &written] { written = m_performance->SetFromControls(true, true); });
     if (ApMode() == WirelessClient)

@@ -102,7 +102,6 @@ TFM_RogueAP::TFM_RogueAP(QWidget *parent)
 
 TFM_RogueAP::~TFM_RogueAP()
 {
-    StopRequests();
     m_wait.Close();
 }
 

@@ -116,10 +116,7 @@ TFM_WDSInfo::TFM_WDSInfo(QWidget *parent)
     BuildRequests();
 }
 
-TFM_WDSInfo::~TFM_WDSInfo()
-{
-    StopRequests();
-}
+TFM_WDSInfo::~TFM_WDSInfo() = default;
 
 void TFM_WDSInfo::BuildRequests()
 {

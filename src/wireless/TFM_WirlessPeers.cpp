@@ -409,7 +409,8 @@ bool TFM_Wirless::CloneChecks()
 void TFM_Wirless::MarkCloneFirstPair()
 {
     KxSNMPVarList &vars = m_cloneSourceRequest->VarList();
-    const bool enabled = m_cloneStatus->currentIndex() != 0;
+    // A status that selects nothing was not read: it enables nothing.
+    const bool enabled = m_cloneStatus->currentIndex() > 0;
     const bool manual = m_cloneStatus->currentIndex() == 1 && m_cloneSource->currentIndex() == 1;
     vars[0].Access = enabled ? KxAccess::ReadWrite : KxAccess::ReadOnly;
     vars[1].Access = enabled && manual ? KxAccess::ReadWrite : KxAccess::ReadOnly;

@@ -170,6 +170,12 @@ bool TFM_Wirless::PassphraseChecks()
 
 bool TFM_Wirless::RadiusChecks()
 {
+    // A server choice that selects nothing was not read: neither kind's rules can be
+    // said to hold, and the fields that go with it must not be written.
+    if (m_radiusSer->currentIndex() < 0) {
+        ShowStatus(KxUnreadRefusal(m_radiusRequest->VarList()[RadiusSource].Name));
+        return false;
+    }
     if (m_radiusSer->currentIndex() != 0)
         return true;
     struct Server {

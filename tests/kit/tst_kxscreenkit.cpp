@@ -7,6 +7,7 @@
 #include "KxSaveWait.h"
 #include "KxScreenFixture.h"
 #include "KxTableRequest.h"
+#include "KxTestSupport.h"
 #include "TFM_Waiting.h"
 
 #include <QApplication>
@@ -42,12 +43,97 @@ QList<TFM_Waiting *> notices()
     return found;
 }
 
+// A screen whose completions count how often screen code ran, through two requests of
+// the kit's and one it holds itself, all reading from `port`.
+class AnsweredScreen : public KxScreen {
+public:
+    static inline int completions = 0;
+    static inline quint16 port = 0;
+
+    explicit AnsweredScreen(QWidget *parent) : KxScreen(QStringLiteral("TFM_Answered"), QStringLiteral("Answered"), parent)
+    {
+        auto *edit = new QLineEdit(this);
+        for (int i = 0; i < 2; ++i)
+            m_requests.push_back(MakeRequest(kSysName, KxItemType::Scalars, 0, true));
+        m_own = std::make_unique<KxSNMPRequest2Edits>(this);
+        m_own->VarList() = KxSNMPVarList(kSysName, KxItemType::Scalars, 0);
+        m_requests.push_back(m_own.get());
+        for (KxSNMPRequest2Edits *r : m_requests) {
+            r->Request.Device.address = QStringLiteral("127.0.0.1");
+            r->Request.Device.port = port;
+            r->Request.Security.version = 1;
+            r->Request.Timeout = 500;
+            r->BindControl(0, QStringLiteral("%s"), edit);
+            r->OnGetComplete = [](KxSNMPRequest2Controls *, const KxSNMPError &) { ++completions; };
+        }
+    }
+
+    void ReadAll()
+    {
+        for (KxSNMPRequest2Edits *r : m_requests)
+            r->GetIntoControls();
+    }
+
+private:
+    std::vector<KxSNMPRequest2Edits *> m_requests;
+    std::unique_ptr<KxSNMPRequest2Edits> m_own;
+};
+
 } // namespace
 
 class TestKxScreenKit : public QObject {
     Q_OBJECT
 
 private slots:
+    void closedWithAnswersOnTheWay_data()
+    {
+        QTest::addColumn<bool>("rejected");
+        QTest::addColumn<bool>("answerWhileShown");
+        // The answers come while the closed window is still up, or while its requests
+        // are being destroyed one after the other; or the window is destroyed by the
+        // menu's opener without having closed itself.
+        QTest::newRow("closed, answers before it is destroyed") << true << true;
+        QTest::newRow("closed, answers while it is destroyed") << true << false;
+        QTest::newRow("destroyed by its opener") << false << false;
+    }
+
+    // From the moment a screen starts to close, no completion of any of its requests
+    // reaches it, whoever made the request; the requests still wait for the answers.
+    void closedWithAnswersOnTheWay()
+    {
+        QFETCH(bool, rejected);
+        QFETCH(bool, answerWhileShown);
+        QTemporaryDir bootDir;
+        OpenGlobalSession(bootDir.path());
+        KxTest::Snmpd agent;
+        QVERIFY2(agent.Start(), qPrintable(agent.Error()));
+        KxScriptedDialogsScope dialogs;
+        AnsweredScreen::completions = 0;
+        AnsweredScreen::port = agent.Port();
+        QElapsedTimer destroying;
+        dialogs.ModalHandler = [&](QDialog *window) {
+            auto *screen = static_cast<AnsweredScreen *>(window);
+            agent.Pause();
+            screen->ReadAll();
+            QTest::qWait(50);
+            if (rejected)
+                screen->reject();
+            if (answerWhileShown) {
+                agent.Resume();
+                QTest::qWait(400);
+            } else {
+                QTimer::singleShot(200, [&agent] { agent.Resume(); });
+            }
+            destroying.start();
+            return int(QDialog::Rejected);
+        };
+        AnsweredScreen *reference = nullptr;
+        OpenScreen(reference, nullptr);
+        // The waits ended with the answers, long before the 6 s limit of each request.
+        QVERIFY(destroying.elapsed() < 3000);
+        QCOMPARE(AnsweredScreen::completions, 0);
+    }
+
     void masked_data()
     {
         QTest::addColumn<QString>("text");

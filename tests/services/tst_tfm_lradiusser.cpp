@@ -57,7 +57,9 @@ bool started(Radius &t, const QStringList &listed)
         qWarning("%s", qPrintable(t.fixture.Error()));
         return false;
     }
-    return listReads(t, listed);
+    // Rows act only once the list's read is in.
+    return listReads(t, listed)
+        && QTest::qWaitFor([&] { return t.status("StatusBar1").startsWith("Get: "); }, 10000);
 }
 
 void pick(const Radius &t, int entry)
@@ -118,7 +120,7 @@ private slots:
         fill(t, "bob", password);
         const int mark = t.fixture.Mark();
         t.click("Bt_RadiusAdd");
-        QCOMPARE(t.status("StatusBar1"), QString("Save OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar1"), QString("Save OK!"), 10000);
         QCOMPARE(t.w<QLineEdit>("Ed_Name")->text(), QString());
         QCOMPARE(t.w<QLineEdit>("Ed_PWD")->text(), QString());
         QVERIFY(listReads(t, {"bob Enable"}));
@@ -285,7 +287,7 @@ private slots:
             QCOMPARE(t.setsSince(mark), Sets{});
             return;
         }
-        QCOMPARE(t.status("StatusBar1"), QString("Delete OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar1"), QString("Delete OK!"), 10000);
         QVERIFY(listReads(t, {"carol Disable"}));
         QCOMPARE(t.setsSince(mark), Sets{accountSet("bob", "", 1, 0)});
     }

@@ -435,6 +435,29 @@ private slots:
         // The rules close up: the third is now the second, its state object .2.2.
         QCOMPARE(t.w<QTreeWidget>("LV_QosRulesUser")->topLevelItem(1)->text(0), QString("r3"));
     }
+
+    // The rules after a deleted one move up at once; until the list is read again no rule
+    // is picked, so a second Delete or an Apply cannot reach the rule that moved into
+    // the deleted one's place.
+    void nothingActsOnTheRowsMovedByADelete()
+    {
+        Qos t(qosOn(3));
+        QVERIFY(started(t, 3));
+        pick(t, 1);
+        t.fixture.Dialogs().answers.push_back(QMessageBox::Ok);
+        const int mark = t.fixture.Mark();
+        t.click("Btn_Del");
+        QCOMPARE(t.status("StatusBar"), QString("Delete OK!"));
+        // Before the list's new read is in, as fast as a user may click.
+        QVERIFY(t.w<QTreeWidget>("LV_QosRulesUser")->selectedItems().isEmpty());
+        pick(t, 1);
+        t.fixture.Dialogs().answers.push_back(QMessageBox::Ok);
+        t.click("Btn_Del");
+        t.click("Btn_Apply");
+        QVERIFY(listed(t, 2));
+        QCOMPARE(t.setsSince(mark), (Sets{{"noError", vb(kDelete, "2|2")}}));
+        QCOMPARE(t.w<QTreeWidget>("LV_QosRulesUser")->topLevelItem(1)->text(0), QString("r3"));
+    }
 };
 
 QTEST_MAIN(TestTFMQosSetting)

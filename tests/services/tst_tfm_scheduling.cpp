@@ -180,7 +180,7 @@ private slots:
         }
         const int mark = t.fixture.Mark();
         t.click("Btn_Add");
-        QCOMPARE(t.status("StatusBar"), QString("Save OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar"), QString("Save OK!"), 10000);
         QVERIFY(listReads(t, 3));
         set.prepend(rule(1, "4|work"));
         set.prepend("noError");
@@ -302,7 +302,7 @@ private slots:
         const int mark = t.fixture.Mark();
         t.click("Btn_Del");
         QCOMPARE(t.fixture.Dialogs().Boxes(), (Boxes{{"Warning", "Are you sure that you want to delete this entry?"}}));
-        QCOMPARE(t.status("StatusBar"), QString("Delete OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar"), QString("Delete OK!"), 10000);
         QVERIFY(listReads(t, 1));
         QCOMPARE(t.setsSince(mark), Sets{deleteSet("night", 1)});
         QCOMPARE(t.w<QLineEdit>("Ed_ScheduleName")->text(), QString());

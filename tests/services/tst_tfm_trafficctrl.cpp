@@ -292,7 +292,7 @@ private slots:
         fill(t, fields[0], fields[1], fields[2], fields[3], fields[4]);
         const int mark = t.fixture.Mark();
         t.click("Bt_TrafficAdd");
-        QCOMPARE(t.status("StatusBar3"), QString("Add OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar3"), QString("Add OK!"), 10000);
         QVERIFY(listReads(t, {"cam", "tv", "pc"}));
         QCOMPARE(t.setsSince(mark), Sets{set});
         QCOMPARE(t.w<QLineEdit>("Ed_Name")->text(), QString());
@@ -358,7 +358,7 @@ private slots:
         t.w<QLineEdit>("Ed_KestrixSp")->setText(down);
         const int mark = t.fixture.Mark();
         t.click("Bt_TrafficAdd");
-        QCOMPARE(t.status("StatusBar3"), QString("Add OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar3"), QString("Add OK!"), 10000);
         QVERIFY(listReads(t, listed));
         QCOMPARE(t.setsSince(mark), (Sets{ruleSet("cam", "192.168.0.9", "000000000000", 50, 0, 0),
                                           ruleSet(name, "192.168.0.9", "000000000000", down.toInt(), 0, 1)}));
@@ -422,7 +422,7 @@ private slots:
             QCOMPARE(t.setsSince(mark), Sets{});
             return;
         }
-        QCOMPARE(t.status("StatusBar3"), QString("Delete OK!"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.status("StatusBar3"), QString("Delete OK!"), 10000);
         QVERIFY(listReads(t, {"cam"}));
         QCOMPARE(t.setsSince(mark), Sets{ruleSet("tv", "0.0.0.0", "00C0CA000002", 0, 20, 0)});
     }

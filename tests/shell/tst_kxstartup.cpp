@@ -458,6 +458,33 @@ private slots:
             expected << writeFile("p/errMSg/" + name, name.toLatin1() + "\n");
         QCOMPARE(KxStartup::LoadProgramCatalogs(path("p")), expected);
     }
+
+    // An installed program's folder holds no catalogs; the installation's data folder
+    // does. A program of the build tree keeps its own even when both exist.
+    void programCatalogFolder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("installed") << QStringList{"usr/share/rwn3460/errMSg/snmp.err"}
+                                   << "usr/share/rwn3460/errMSg/snmp.err";
+        QTest::newRow("beside the program")
+            << QStringList{"usr/bin/errMSg/snmp.err", "usr/share/rwn3460/errMSg/snmp.err"}
+            << "usr/bin/errMSg/snmp.err";
+        QTest::newRow("neither") << QStringList{"usr/share/errMSg/snmp.err"} << QString();
+    }
+
+    void programCatalogFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, loaded);
+        QVERIFY(QDir().mkpath(path("usr/bin")));
+        for (const QString &file : files)
+            writeFile(file, file.toLatin1() + "\n");
+        const QStringList fromProgram = KxStartup::LoadProgramCatalogs(path("usr/bin"));
+        QCOMPARE(fromProgram, loaded.isEmpty() ? QStringList() : QStringList{path(loaded)});
+        if (!loaded.isEmpty())
+            QCOMPARE(FamilyText(KxFamily::SNMP, 0), loaded);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKxStartup)

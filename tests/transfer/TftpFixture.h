@@ -3,7 +3,7 @@
 // that real clients never send. Everything stays on 127.0.0.1.
 #pragma once
 
-#include "KxTFTPServer.h"
+#include "KxTFTPEngine.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -81,18 +81,22 @@ inline ClientResult RunClient(const QString &program, const QStringList &args, i
     return result;
 }
 
-// A started server on a free port over a temporary folder, keeping every report except
-// progress (which is only counted).
+// A started engine on a free port over a temporary folder, keeping every report except
+// progress (which is only counted). Its gate admits every request to the engine's
+// folder: these tests are about the transfers, the service's pinholes have their own.
 struct Served {
     QTemporaryDir dir;
     QList<KxTFTPMsg> reports;
     int progress = 0;
     std::function<void(const KxTFTPMsg &, bool &)> onReport;
     // Last, so destroyed first: its Stop may still report to the members above.
-    KxTFTPServer server;
+    KxTFTPEngine server;
 
     explicit Served(int timeout = 100, int retries = 3)
     {
+        server.SetGate([this](const KxTFTP::Request &, const QHostAddress &, quint16) {
+            return std::optional<KxTFTPAdmission>(server.Admit(server.Directory()));
+        });
         server.SetTimeout(timeout, retries);
         server.SetOnMessage(
             [this](QObject *, const KxTFTPMsg &m, bool &cancel) {
@@ -130,6 +134,13 @@ struct Served {
         return n;
     }
 };
+
+// A UDP port on 127.0.0.1 that was free a moment ago.
+inline quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : quint16(0);
+}
 
 // A raw TFTP peer on its own loopback port.
 struct RawPeer {

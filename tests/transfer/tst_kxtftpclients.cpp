@@ -56,7 +56,7 @@ private slots:
     void readErrorIsNoEndOfFile();
     void nestedLoopInReport_data();
     void nestedLoopInReport();
-    void commandLineServer();
+    void commandLineModule();
 };
 
 void TestKxTFTPClients::initTestCase()
@@ -278,21 +278,24 @@ void TestKxTFTPClients::nestedLoopInReport()
     QCOMPARE(Sha(ReadFile(get ? local : s.Path(name))), Sha(content));
 }
 
-// The command-line server serves its folder, prints one line per status record and
-// ends on SIGTERM.
-void TestKxTFTPClients::commandLineServer()
+// The command-line module names its file to the service, which it starts, prints one line
+// per status record it is sent, and ends on SIGTERM; the service follows a moment later.
+void TestKxTFTPClients::commandLineModule()
 {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("RWN3460_TFTPD", RWN3460_TFTPD);
+    const quint16 port = FreeUdpPort();
     QTemporaryDir served;
     const QByteArray content = RandomBytes(1500, 9);
     QVERIFY(WriteFile(served.filePath(QStringLiteral("fw.bin")), content));
-    QProcess server;
-    server.start(QStringLiteral(RWN3460_TFTPD), {served.path(), "--port", "0", "--timeout", "50"});
-    QVERIFY(server.waitForStarted(5000));
+    QProcess module;
+    module.start(QStringLiteral(RWN3460_TFTPD), {"--device", "127.0.0.1", "--read", served.filePath("fw.bin"),
+                                                 "--port", QString::number(port), "--timeout", "50"});
+    QVERIFY(module.waitForStarted(5000));
     QByteArray banner;
-    QTRY_VERIFY_WITH_TIMEOUT((banner += server.readAllStandardError()).contains('\n'), 10000);
-    const QByteArray portText = banner.mid(banner.lastIndexOf(' ') + 1).trimmed();
-    const quint16 port = quint16(portText.toUInt());
-    QVERIFY2(port != 0, banner.constData());
+    QTRY_VERIFY_WITH_TIMEOUT((banner += module.readAllStandardError()).contains('\n'), 10000);
+    QVERIFY2(banner.contains("1 file(s) named on UDP port " + QByteArray::number(port)), banner.constData());
 
     QTemporaryDir clientDir;
     const QString local = clientDir.filePath(QStringLiteral("fw.bin"));
@@ -302,15 +305,17 @@ void TestKxTFTPClients::commandLineServer()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(ReadFile(local), content);
     QByteArray lines;
-    QTRY_VERIFY_WITH_TIMEOUT((lines += server.readAllStandardOutput())
+    QTRY_VERIFY_WITH_TIMEOUT((lines += module.readAllStandardOutput())
                                  .contains("0 0 (KxTFTP) A TFTP session is disconnected... fw.bin 1500\n"),
                              5000);
     QVERIFY(lines.startsWith("0 1 (KxTFTP) A TFTP session is connected... fw.bin 0\n"));
     QVERIFY(lines.contains("0 3 (KxTFTP) Success to transfer file. fw.bin 1500\n"));
-    server.terminate();
-    QTRY_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, 10000);
-    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(server.exitCode(), 0);
+    module.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(module.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(module.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(module.exitCode(), 0);
+    // The service lets go of the port once no module is left.
+    QTRY_VERIFY_WITH_TIMEOUT(QUdpSocket().bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestKxTFTPClients)

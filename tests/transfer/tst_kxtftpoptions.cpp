@@ -1,5 +1,6 @@
 // Option negotiation (block size, transfer size, time-out, window) with real clients and,
 // for what real clients never do on purpose, with raw packets.
+#include "KxTFTPServer.h"
 #include "TftpFixture.h"
 
 #include <QProcess>
@@ -96,7 +97,7 @@ private slots:
     void windowGapInUpload();
     void announcedSize_data();
     void announcedSize();
-    void commandLineBlockCap();
+    void serviceBlockCap();
 };
 
 void TestKxTFTPOptions::initTestCase()
@@ -315,19 +316,23 @@ void TestKxTFTPOptions::announcedSize()
     QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cfg.kcf"});
 }
 
-// The command-line server grants no block above its --max-blksize.
-void TestKxTFTPOptions::commandLineBlockCap()
+// The service grants no block above its --max-blksize.
+void TestKxTFTPOptions::serviceBlockCap()
 {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const quint16 port = FreeUdpPort();
+    QProcess service;
+    service.start(QStringLiteral(RWN3460_TFTPD),
+                  {"--service", "--port", QString::number(port), "--max-blksize", "1024"});
+    QVERIFY(service.waitForStarted(5000));
+    QByteArray banner;
+    QTRY_VERIFY_WITH_TIMEOUT((banner += service.readAllStandardError()).contains('\n'), 10000);
     QTemporaryDir served;
     QVERIFY(WriteFile(served.filePath(QStringLiteral("fw.bin")), RandomBytes(1500, 9)));
-    QProcess server;
-    server.start(QStringLiteral(RWN3460_TFTPD),
-                 {served.path(), "--port", "0", "--max-blksize", "1024"});
-    QVERIFY(server.waitForStarted(5000));
-    QByteArray banner;
-    QTRY_VERIFY_WITH_TIMEOUT((banner += server.readAllStandardError()).contains('\n'), 10000);
-    const quint16 port = quint16(banner.mid(banner.lastIndexOf(' ') + 1).trimmed().toUInt());
-    QVERIFY2(port != 0, banner.constData());
+    KxTFTPServer module;
+    module.Start(served.path(), port);
+    QVERIFY(module.Name({"127.0.0.1"}, "fw.bin", 1) != 0);
     RawPeer peer;
     peer.SendTo(port, RequestWith(kRRQ, "fw.bin", "blksize 1428"));
     auto oack = peer.Receive();
@@ -338,8 +343,9 @@ void TestKxTFTPOptions::commandLineBlockCap()
     QVERIFY(data);
     QCOMPARE(data->data().size(), 4 + 1024);
     peer.SendToSession(RawPeer::Packet(kERROR, 0, QByteArray(1, '\0'))); // the client gives up
-    server.terminate();
-    QTRY_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, 10000);
+    module.Stop();
+    service.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(service.state(), QProcess::NotRunning, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestKxTFTPOptions)

@@ -467,7 +467,7 @@ void TestKxTFTPSession::cancelStopsTransfer()
 // Start's folder rules, a busy port, and Stop without sessions.
 void TestKxTFTPSession::startAndStop()
 {
-    KxTFTPServer server;
+    KxTFTPEngine server;
     server.Start(QStringLiteral("/srv/files"), 0);
     const quint16 port = server.Port();
     QVERIFY(port != 0);
@@ -480,7 +480,7 @@ void TestKxTFTPSession::startAndStop()
     server.Start(QString(), 0);
     QCOMPARE(server.Directory(), QString());
 
-    KxTFTPServer second;
+    KxTFTPEngine second;
     try {
         second.Start(QStringLiteral("/tmp"), port);
         QFAIL("a second server on a busy port must not start");

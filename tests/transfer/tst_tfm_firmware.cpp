@@ -463,21 +463,28 @@ private slots:
         QVERIFY(stalling.stop());
     }
 
+    // A port held by another program: the screen says which program, and the module ends.
     void busyPortEndsTheModule()
     {
+        // A port of its own: the service of the other cases may still hold theirs.
+        const quint16 port = simtest::freeUdpPort();
+        qputenv("RWN3460_TFTP_PORT", QByteArray::number(port));
         QUdpSocket holder;
-        QVERIFY(holder.bind(QHostAddress::AnyIPv4, m_tftpPort, QAbstractSocket::DontShareAddress));
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
         int ended = 0;
         const auto previous = KxTransferScreen::EndModule;
         KxTransferScreen::EndModule = [&] { ++ended; };
         {
             TFM_Firmware screen;
             KxTransferScreen::EndModule = previous;
+            qputenv("RWN3460_TFTP_PORT", QByteArray::number(m_tftpPort));
             QCOMPARE(ended, 1);
             QVERIFY(!screen.Server());
-            QCOMPARE(m_dialogs->BoxTexts(),
-                     QStringList({"TFTP Service Init Error:(KxTFTP) Fail to open socket!Please check if the network is ready."
-                                  " (UDP port " + QString::number(m_tftpPort) + ": The bound address is already in use)"}));
+            // ss names the program by its first 15 characters.
+            const QString expected = "TFTP Service Init Error:(KxTFTP) Fail to open socket!Please check if the network is ready."
+                                     " (UDP port " + QString::number(port) + ": The bound address is already in use;"
+                                     " held by tst_tfm_firmwar, pid " + QString::number(QCoreApplication::applicationPid()) + ")";
+            QCOMPARE(m_dialogs->BoxTexts(), QStringList{expected});
             QVERIFY(writeFile(m_dir.filePath("late.bin"), "x"));
             upload(screen, "Ed_UpgFile", "Bt_OK", m_dir.filePath("late.bin"));
             QCOMPARE(m_dialogs->BoxTexts().size(), 1);

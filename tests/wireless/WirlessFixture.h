@@ -61,7 +61,10 @@ inline QStringList items(const QComboBox *box)
 }
 
 struct Wireless {
-    explicit Wireless(simtest::Objects changes = {}) : fixture({}, std::move(changes)) {}
+    explicit Wireless(simtest::Objects changes = {}, QStringList simArgs = {})
+        : fixture(std::move(simArgs), std::move(changes))
+    {
+    }
     bool start()
     {
         if (!fixture.Start())

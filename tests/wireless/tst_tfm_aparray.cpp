@@ -240,13 +240,28 @@ private slots:
             QVERIFY2(r.exitCode != 0 && r.all().contains(refusal), qPrintable(r.all()));
     }
 
+    // The array's settings are one form: after a failed read nothing of it is written,
+    // and the status line names the read; a write the device refuses is reported.
+    void refusedSave_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("sets");
+        QTest::newRow("read failed") << QStringList{"--get-fail", "100", "--get-fail-under", kName}
+                                     << KxUnreadRefusal("dot11APArrayStatus") << 0;
+        QTest::newRow("write refused") << QStringList{"--set-fail", "100", "--set-fail-under", kName}
+                                       << QString("Save file!") << 1;
+    }
     void refusedSave()
     {
-        screentest::ScreenFixture fixture({}, {{kName, ""}});
+        QFETCH(QStringList, simArgs);
+        screentest::ScreenFixture fixture(simArgs);
         QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
         TFM_APArray screen;
+        const int mark = fixture.Mark();
         child<QPushButton>(screen, "Bt_ArraySave")->click();
-        QCOMPARE(status(screen), QString("Save file!"));
+        QTEST(status(screen), "told");
+        QTEST(int(fixture.SetsSince(mark).size()), "sets");
     }
 };
 

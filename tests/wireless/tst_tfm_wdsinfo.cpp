@@ -111,16 +111,27 @@ private slots:
         QCOMPARE(fixture.SetsSince(mark), (QList<QStringList>{{"noError", kTrigger + "|2|1"}}));
     }
 
-    // A failed trigger is reported and nothing is walked; the window closes at any time.
+    // A failed trigger is reported and nothing is walked; the window closes at any time,
+    // and the answer that comes after it has closed no longer reaches it.
     void failedTrigger()
     {
         screentest::ScreenFixture fixture({"--trigger-fail", "--trigger-delay", "500"});
         QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        {
+            TFM_WDSInfo open;
+            open.show();
+            QTRY_COMPARE_WITH_TIMEOUT(status(open),
+                                      QString("Get timed out!(SNMP) Cannot perform operation, General Error!"), 10000);
+            QVERIFY(rows(open).isEmpty());
+        }
         TFM_WDSInfo screen;
         screen.show();
+        const QString shown = status(screen);
+        const int mark = fixture.Mark();
         QVERIFY(screen.close());
-        QTRY_COMPARE_WITH_TIMEOUT(status(screen),
-                                  QString("Get timed out!(SNMP) Cannot perform operation, General Error!"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.SetsSince(mark).size(), 1, 5000);
+        QTest::qWait(300);
+        QCOMPARE(status(screen), shown);
         QVERIFY(rows(screen).isEmpty());
         QCOMPARE(screen.findChild<QTreeWidget *>("WDS_ListView")->topLevelItemCount(), 0);
     }

@@ -359,23 +359,29 @@ private slots:
         QTest::addColumn<simtest::Objects>("state");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QString>("refusedUnder"); // the device refuses every set below it
         QTest::newRow("passphrase refused in the middle")
             << device(1, false, {{kSec + ".4.1", ""}}) << QStringList{"CB_SecurityMode#2"} + kPass
-            << QStringList{"R", "P noCreation", "A"};
+            << QStringList{"R", "P noCreation", "A"} << QString();
         QTest::newRow("apply trigger refused") << device(1, false, {{kApply, ""}}) << QStringList()
-                                               << QStringList{"R", "A", "Y noCreation"};
+                                               << QStringList{"R", "A", "Y noCreation"} << QString();
+        // A device that reads the object but refuses to write it: a missing object would
+        // fail the read as well, and nothing unread is written.
         QTest::newRow("clone status refused: no apply after it")
-            << device(4, false, {{kClone + ".1.1", ""}}) << QStringList() << QStringList{"CS noCreation", "CR", "R", "A"};
+            << device(4, false) << QStringList() << QStringList{"CS genErr", "CR", "R", "A"} << kClone + ".1.1";
         QTest::newRow("delete-all refused: no add, no apply")
-            << device(3, false, {{kPeerDeleteAll, ""}}) << QStringList() << QStringList{"R", "A", "X noCreation"};
-        QTest::newRow("radio refused") << device(1, false, {{kRadio + ".29.1", ""}}) << QStringList()
-                                       << QStringList{"R noCreation", "A"};
+            << device(3, false, {{kPeerDeleteAll, ""}}) << QStringList() << QStringList{"R", "A", "X noCreation"}
+            << QString();
+        QTest::newRow("radio refused") << device(1, false) << QStringList() << QStringList{"R genErr", "A"}
+                                       << kRadio + ".29.1";
     }
 
     void failedWriteEndsInSettingError()
     {
         QFETCH(simtest::Objects, state);
-        Wireless t(state);
+        QFETCH(QString, refusedUnder);
+        const QStringList refusing = {"--set-fail", "100", "--set-fail-under", refusedUnder};
+        Wireless t(state, refusedUnder.isEmpty() ? QStringList() : refusing);
         QVERIFY2(t.start(), qPrintable(t.fixture.Error()));
         QFETCH(QStringList, steps);
         t.act(steps);
