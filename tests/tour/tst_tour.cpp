@@ -51,22 +51,12 @@
 
 namespace {
 
-// ---- SHIM: until KxSNMPRequest2Controls::OwnedBy is on main. Remove with that merge and
-// call it directly. Without it the tour knows no window's requests: it cannot tell which
-// fields it typed (so every write after a failed read counts) nor a window's longest
-// time-out (kUnknownTimeoutMs stands in: a minute, well above the usual 2 s and below the
-// 100 s and more of a few triggers, so a window held up by those can fail wrongly).
-template <class Request = KxSNMPRequest2Controls>
+// The requests a window (and what it holds) made: its variables and its time-outs.
 std::vector<KxSNMPRequest2Controls *> requestsOf(const QWidget *window)
 {
-    if constexpr (requires(const QWidget *w) { Request::OwnedBy(w); })
-        return Request::OwnedBy(window);
-    else
-        return {};
+    return KxSNMPRequest2Controls::OwnedBy(window);
 }
-// ---- end of shim
 
-constexpr qint64 kUnknownTimeoutMs = 60000;
 // Room for a loaded machine and the sanitizers on top of a window's own time-out.
 constexpr qint64 kCloseMarginMs = 3000;
 
@@ -104,7 +94,7 @@ Settings settings()
 QStringList faultArgs(quint32 seed)
 {
     return {"--fault-seed", QString::number(seed), "--answer-delay", "5", "--answer-jitter", "60", "--get-fail",
-            "6", "--set-fail", "6", "--drop", "1", "--journal-reads", "--reboot-seconds", "1"};
+            "10", "--set-fail", "10", "--drop", "1", "--journal-reads", "--reboot-seconds", "1"};
 }
 
 // What a user types: values the device takes, and ones it or the screen must refuse.
@@ -301,8 +291,6 @@ void Tour::CheckStalls(const QString &step)
 qint64 Tour::LongestTimeout(QDialog *window) const
 {
     const auto requests = requestsOf(window);
-    if (requests.empty())
-        return kUnknownTimeoutMs;
     qint64 longest = 0;
     for (KxSNMPRequest2Controls *r : requests)
         longest = qMax<qint64>(longest, qint64(r->Request.Timeout) * 10 * (r->Request.Retries + 1));
