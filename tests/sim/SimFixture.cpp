@@ -11,6 +11,7 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace simtest {
@@ -271,6 +272,8 @@ bool Simulator::start()
 {
     started_.start();
     proc_ = std::make_unique<QProcess>();
+    // A test that a sanitizer ends runs no destructor: the simulator goes with it.
+    proc_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     QStringList args = {"--listen", "127.0.0.1:0", "--journal", journalPath(), "--requests", requestLogPath()};
     args += args_;
     proc_->start(simulatorPath(), args);
