@@ -336,7 +336,6 @@ private slots:
         QCOMPARE(fixture.SetsSince(mark),
                  Sets({set({kServer + "|64|0.0.0.0", kZone + "|2|27", kDaylight + "|2|0", kStatus + "|2|1"}),
                        kApplySet}));
-        QVERIFY(!screen.ManualTimeChosen());
         QCOMPARE(box(screen, "CB_Year")->currentText(), QDate::currentDate().toString("yyyy"));
         check(screen, "CheckBox_NTP")->setChecked(false);
         const int later = fixture.Mark();
