@@ -10,6 +10,11 @@ bool IsMasked(const QString &text)
     return true;
 }
 
+bool KxStillMasked(const QString &text, const QString &asRead)
+{
+    return !asRead.isEmpty() && text == asRead && IsMasked(asRead);
+}
+
 void KxMaskEdit(QLineEdit *edit)
 {
     edit->setEchoMode(QLineEdit::Password);

@@ -310,10 +310,14 @@ void TFM_Admin2::BuildRequests()
     m_rangeTable->BindControl(RangeEnd, QStringLiteral("%s"), m_rowTo);
     m_rangeTable->BindControl(RangeDelete, m_rowDelete);
     // After the completion has finished with the request, so the reads find it idle.
-    m_rangeTable->AfterSetHook = [this] { QTimer::singleShot(0, this, &TFM_Admin2::RefreshLists); };
+    m_rangeTable->AfterSetHook = [this] {
+        m_refreshPending = true;
+        QTimer::singleShot(0, this, &TFM_Admin2::RefreshLists);
+    };
     m_rangeTable->OnSetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &error) {
         RangeWritten(error.Code == 0);
     };
+    m_rangeTable->OnGetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &) { UpdateRangeButtons(); };
 
     m_rangeList = std::make_unique<KxTableRequest>(this);
     m_rangeList->VarList() = KxSNMPVarList(kRangeList, KxItemType::Table, 1);
@@ -321,6 +325,7 @@ void TFM_Admin2::BuildRequests()
     m_rangeList->BindListView(m_userList, false);
     m_rangeList->SkipValue = QStringLiteral("0.0.0.0");
     m_rangeList->SkipColumn = RangeStart;
+    m_rangeList->OnGetComplete = [this](KxSNMPRequest2Controls *, const KxSNMPError &) { UpdateRangeButtons(); };
 }
 
 void TFM_Admin2::ReadDevice()
@@ -372,16 +377,11 @@ void TFM_Admin2::CkBx_ManagerStateClick()
     const bool on = m_ipBox->isChecked();
     m_fromIp->setEnabled(on);
     m_toIp->setEnabled(on);
-    m_add->setEnabled(on);
+    UpdateRangeButtons();
 }
 
 void TFM_Admin2::ListView_UserClick()
 {
-    if (m_userList->selectedItems().isEmpty()) {
-        m_delete->setEnabled(false);
-        return;
-    }
-    m_delete->setEnabled(true);
     CkBx_ManagerStateClick();
 }
 
@@ -408,6 +408,10 @@ bool TFM_Admin2::LoginValid()
         {m_newPassword->text().size() > kMaxPassword, m_newPassword, true, "Please limit password to 12 characters!"},
         {m_newPassword->text() != m_confirmPassword->text(), m_newPassword, false,
          "Please input the confirm new password correctly!"},
+        // Emptied by the user: an administrator without a password leaves the device's
+        // management open to anyone who reaches it. A device without one may keep it.
+        {m_newPassword->text().isEmpty() && !m_password->text().isEmpty(), m_newPassword, false,
+         "The new password must not be empty!"},
     };
     for (const auto &c : checks) {
         if (!c.failed)
@@ -447,12 +451,12 @@ bool TFM_Admin2::WriteConsole()
 bool TFM_Admin2::WriteLogin()
 {
     // The hidden field keeps the password the device has until the device took the
-    // new one; a masked text is what the device showed, not a password to set.
+    // new one. A mask the device handed out, left as it was, is no password to set;
+    // whatever else was typed is, asterisks included.
     const QString current = m_password->text();
     const QString wanted = m_newPassword->text();
     KxSNMPVariable &password = m_loginRequest->VarList()[kPassword];
-    const bool masked = IsMasked(wanted);
-    if (masked)
+    if (KxStillMasked(wanted, current))
         password.Access = KxAccess::Excluded;
     else
         m_password->setText(wanted);

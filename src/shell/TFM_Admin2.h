@@ -43,7 +43,10 @@ private:
     void ReadDevice();
     void RefreshLists();
     void RangeWritten(bool ok);
-    bool RangeBusy() const;
+    // Whether both range lists show the device's table as read, with no read or range
+    // write under way; Add and Delete are offered only then.
+    bool RangesReady() const;
+    void UpdateRangeButtons();
     // The table row that `from`..`to` would go to: -1 when it overlaps a range in use
     // (the user has been told), -2 when no row is free.
     int FreeRowFor(quint32 from, quint32 to);
@@ -96,4 +99,5 @@ private:
     std::unique_ptr<KxTableRequest> m_rangeList;
     KxSaveWait *m_wait = nullptr;
     RangeWrite m_rangeWrite = RangeWrite::None;
+    bool m_refreshPending = false; // a range write succeeded; the lists are read next
 };

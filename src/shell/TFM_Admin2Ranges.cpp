@@ -6,11 +6,13 @@
 #include "KxAddress.h"
 #include "KxTableRequest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
@@ -62,6 +64,8 @@ bool TFM_Admin2::eventFilter(QObject *watched, QEvent *event)
 
 void TFM_Admin2::RefreshLists()
 {
+    m_refreshPending = false;
+    const auto offer = qScopeGuard([this] { UpdateRangeButtons(); });
     Guard([this] {
         m_ipRange->clear();
         m_rangeTable->GetIntoControls();
@@ -78,12 +82,21 @@ void TFM_Admin2::ClearRangeEdits()
     m_toIp->clear();
 }
 
-bool TFM_Admin2::RangeBusy() const
+bool TFM_Admin2::RangesReady() const
 {
-    // A check against lists still being read, or a second write before the first one
-    // was answered, could reach the wrong row.
-    return !m_rangeTable || !m_rangeList || m_rangeWrite != RangeWrite::None || m_rangeTable->Busy
-        || m_rangeList->Busy;
+    // A check against lists still being read, or not read at all, or a second write
+    // before the first one was answered, could reach the wrong row or call a table full
+    // that nobody has seen.
+    return m_rangeTable && m_rangeList && m_rangeWrite == RangeWrite::None && !m_refreshPending
+        && !m_rangeTable->Busy && !m_rangeList->Busy && !m_rangeTable->Reading() && !m_rangeList->Reading()
+        && m_rangeTable->ReadOk() && m_rangeList->ReadOk();
+}
+
+void TFM_Admin2::UpdateRangeButtons()
+{
+    const bool ready = RangesReady();
+    m_add->setEnabled(ready && m_ipBox->isChecked());
+    m_delete->setEnabled(ready && !m_userList->selectedItems().isEmpty());
 }
 
 int TFM_Admin2::FreeRowFor(quint32 from, quint32 to)
@@ -121,11 +134,12 @@ void TFM_Admin2::WriteRange(int row, RangeWrite what)
     m_rangeWrite = what;
     if (!Guard([this] { m_rangeTable->SetFromControls(false, true); }))
         m_rangeWrite = RangeWrite::None;
+    UpdateRangeButtons();
 }
 
 void TFM_Admin2::Btn_AddClick()
 {
-    if (RangeBusy())
+    if (!RangesReady())
         return;
     if (m_userList->topLevelItemCount() >= kMaxRanges) {
         Dialogs().MessageBox(this, kListFull, kWaring);
@@ -161,7 +175,7 @@ void TFM_Admin2::Btn_AddClick()
 void TFM_Admin2::Btn_DelClick()
 {
     QTreeWidgetItem *picked = m_userList->selectedItems().value(0);
-    if (!picked || RangeBusy())
+    if (!picked || !RangesReady())
         return;
     const QString key = m_rangeList->Rows.KeyOf(m_userList->indexOfTopLevelItem(picked));
     const QString start = picked->text(ColumnOf(*m_rangeList, RangeStart));
@@ -193,6 +207,7 @@ void TFM_Admin2::RangeWritten(bool ok)
 {
     const RangeWrite what = m_rangeWrite;
     m_rangeWrite = RangeWrite::None;
+    UpdateRangeButtons();
     if (what == RangeWrite::Add) {
         if (ok)
             ClearRangeEdits();

@@ -366,6 +366,13 @@ void TFM_Time::Btn_ApplyClick()
     const bool manual = !ntp && m_manualChosen;
     if (manual && !ManualDateValid())
         return;
+    if (ntp && m_manualChosen) {
+        // The device keeps time by NTP from now on. A pick kept for a later Apply without
+        // NTP would set the clock back by however long it waited, so it ends here, and
+        // the lists show the PC's clock again, as when the window opened.
+        FillManualLists(QDateTime::currentDateTime());
+        m_manualChosen = false;
+    }
     if (m_server->text().isEmpty())
         m_server->setText(kNoServer);
 
@@ -396,8 +403,7 @@ void TFM_Time::Btn_ApplyClick()
     ok = Write(m_applyRequest) && ok;
     wait.Close();
     ok = Read(m_timeRequest) && ok;
-    if (manual)
-        ok = Read(m_manualRequest) && ok;
+    ok = Read(m_manualRequest) && ok;
     if (m_server->text() == kNoServer)
         m_server->clear();
     ShowResult(ok ? QStringLiteral("Setting Success") : QStringLiteral("Setting Error"));

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -191,37 +193,45 @@ void TLogForm::GetBtnClick()
         ShowStatus(QStringLiteral("No PC address on the device's network was found."));
         return;
     }
+    BeginFetch();
+    if (!Guard([this] { m_fetch->SetFromControls(true, true); }))
+        EndFetch();
+}
+
+void TLogForm::BeginFetch()
+{
     // What an earlier fetch left is never taken for this one's delivery.
     QFile::remove(QDir(m_incoming.path()).filePath(LogFileName));
     m_state = Fetch();
     m_state.open = true;
+    // A second fetch begun meanwhile would start this one's state afresh under it.
+    m_get->setEnabled(false);
     ExpectDevice(m_server->text(), LogFileName, DeviceWrites);
-    if (!Guard([this] { m_fetch->SetFromControls(true, true); })) {
-        ExpectNothing();
-        m_state.open = false;
-    }
+}
+
+void TLogForm::EndFetch()
+{
+    ExpectNothing();
+    m_state.open = false;
+    m_get->setEnabled(true);
 }
 
 void TLogForm::FetchComplete(const KxSNMPError &error)
 {
     if (error.Code != 0) {
-        ExpectNothing();
-        m_state.open = false;
+        EndFetch();
         ShowStatus(error.Text);
         return;
     }
     KxSelectCommand(m_getLog, m_getCombo, QStringLiteral("get"));
-    if (!Guard([this] { m_getLog->SetFromControls(true, true); })) {
-        ExpectNothing();
-        m_state.open = false;
-    }
+    if (!Guard([this] { m_getLog->SetFromControls(true, true); }))
+        EndFetch();
 }
 
 void TLogForm::GetLogComplete(const KxSNMPError &error)
 {
     if (error.Code != 0) {
-        ExpectNothing();
-        m_state.open = false;
+        EndFetch();
         ShowStatus(error.Text);
         return;
     }
@@ -252,42 +262,53 @@ void TLogForm::Decide()
 {
     if (m_closing || !m_state.open || !m_state.answered || !m_state.running.isEmpty())
         return; // a delivery still under way decides when it ends
-    m_state.open = false;
-    if (m_state.received && LoadDelivered()) {
-        ShowRows();
-        ShowStatus(QStringLiteral("Get OK."));
-    } else {
+    QByteArray delivered;
+    if (!m_state.received || !LoadDelivered(delivered)) {
         // Rows of an earlier fetch would pass for this one's.
         m_view->clear();
         // Why the device never came goes to a message; the status line keeps "Get fail.".
         DiagnoseNow();
+        EndFetch();
         ShowStatus(QStringLiteral("Get fail."));
+        return;
     }
+    EndFetch();
+    ShowRows();
+    // The rows are the device's log either way; the file beside the program may still be
+    // an older one, and the user is told so.
+    const QString failure = KeepDelivered(delivered);
+    ShowStatus(failure.isEmpty() ? QStringLiteral("Get OK.")
+                                 : QStringLiteral("Get OK, but the log could not be kept in %1: %2")
+                                       .arg(QDir::toNativeSeparators(m_logPath), failure));
 }
 
-bool TLogForm::LoadDelivered()
+bool TLogForm::LoadDelivered(QByteArray &bytes)
 {
-    const QString incoming = QDir(m_incoming.path()).filePath(LogFileName);
-    QFile file(incoming);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file(QDir(m_incoming.path()).filePath(LogFileName));
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines << in.readLine();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    file.close();
+    QStringList lines;
+    QTextStream in(bytes);
+    while (!in.atEnd())
+        lines << in.readLine();
     m_lines->clear();
     m_lines->addItems(lines);
-    // The delivered file is kept where the program keeps its files; the served folder
-    // is left empty again.
-    QFile::remove(m_logPath);
-    if (!QFile::rename(incoming, m_logPath)) {
-        QFile::copy(incoming, m_logPath);
-        QFile::remove(incoming);
-    }
     return true;
+}
+
+QString TLogForm::KeepDelivered(const QByteArray &bytes)
+{
+    // The served folder is left empty again whatever happens to the copy.
+    const auto empty = qScopeGuard([this] { QFile::remove(QDir(m_incoming.path()).filePath(LogFileName)); });
+    // Written beside the kept file and renamed over it: a reader sees the old log or
+    // the new one, and a failure leaves the old one whole.
+    QSaveFile kept(m_logPath);
+    if (!kept.open(QIODevice::WriteOnly) || kept.write(bytes) != bytes.size() || !kept.commit())
+        return kept.errorString();
+    return QString();
 }
 
 void TLogForm::ShowRows()

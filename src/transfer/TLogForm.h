@@ -48,7 +48,13 @@ private:
     void OnTransfer(const KxTFTPMsg &msg, bool &cancel);
     // The fetch's outcome, once the device has answered and no delivery is under way.
     void Decide();
-    bool LoadDelivered();
+    // A fetch begins or ends: 'Get Log' is offered only while none runs.
+    void BeginFetch();
+    void EndFetch();
+    // The delivered file's lines into the kept lines; `bytes` as it arrived.
+    bool LoadDelivered(QByteArray &bytes);
+    // The delivered file takes the kept one's place in one step; the reason when not.
+    QString KeepDelivered(const QByteArray &bytes);
     void ShowRows();
 
     QWidget *m_outer;

@@ -170,8 +170,10 @@ void TLogSetForm::Read()
     }
     if (!m_unread.contains(m_scheduleRequest))
         m_schedule->setCurrentText(m_scheduleText->text());
-    if (!m_unread.contains(m_mail))
+    if (!m_unread.contains(m_mail)) {
+        m_passwordRead = m_password->text();
         m_confirm->clear();
+    }
     if (!m_readFailure.isEmpty())
         ShowStatus(m_readFailure);
 }
@@ -209,8 +211,10 @@ void TLogSetForm::SetMailAccess(bool on)
     KxSNMPVarList &mail = m_mail->VarList();
     for (int i = kFrom; i <= kPort; ++i)
         mail[i].Access = on ? KxAccess::ReadWrite : KxAccess::Excluded;
-    // A password the device handed out masked was not typed here: never written back.
-    if (on && IsMasked(m_password->text()))
+    // A password the device handed out masked, left as it was, was not typed here: never
+    // written back. Anything else is the user's, an emptied field included (an account
+    // without a password).
+    if (on && KxStillMasked(m_password->text(), m_passwordRead))
         mail[kPassword].Access = KxAccess::Excluded;
     m_account->VarList()[0].Access = on ? KxAccess::ReadWrite : KxAccess::Excluded;
     mail[kStatus].Access = KxAccess::ReadWrite;
@@ -246,7 +250,9 @@ void TLogSetForm::Bt_ApplyClick()
     }
     SetMailAccess(on);
     m_scheduleText->setText(m_schedule->currentText());
-    if (!IsValidIpAddress(m_logServer->text())) {
+    // The log server is required where it is written: after a failed read its field is
+    // out of reach, and the settings are left as the device has them.
+    if (!m_unread.contains(m_settings) && !IsValidIpAddress(m_logServer->text())) {
         RefuseAddress(m_logServer);
         return;
     }

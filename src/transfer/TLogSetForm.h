@@ -55,4 +55,5 @@ private:
     // controls' empty state over what the device holds.
     QList<KxSNMPRequest2Edits *> m_unread;
     QString m_readFailure; // the first read that failed, as the status line tells it
+    QString m_passwordRead; // the mail password as the device handed it out
 };

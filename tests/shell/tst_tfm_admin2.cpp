@@ -1,6 +1,7 @@
 // 'Tools \ Administrator Settings' against the simulated device: what Apply writes and in
 // which order, the input checks, the console protocols, the password, and the address
 // ranges (add, delete, and every way an add is refused).
+#include "KxRequest2Controls.h"
 #include "KxScreenFixture.h"
 #include "TMainForm.h"
 #include "TFM_Admin2.h"
@@ -85,6 +86,15 @@ QStringList rows(const QTreeWidget *list)
     for (int r = 0; r < list->topLevelItemCount(); ++r)
         all << text(list->topLevelItem(r));
     return all;
+}
+
+// The waiting notices on screen: windows of their own, as the user sees them.
+int noticesShown()
+{
+    int shown = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        shown += qobject_cast<TFM_Waiting *>(window) && window->isVisible() ? 1 : 0;
+    return shown;
 }
 
 
@@ -211,18 +221,18 @@ private slots:
             bool eventFilter(QObject *o, QEvent *e) override
             {
                 if (qobject_cast<TFM_Waiting *>(o) && e->type() == QEvent::Show)
-                    seen << "shown after " + QString::number(f.Mark());
+                    seen << "shown after " + QString::number(f.Mark()) + ", windows " + QString::number(noticesShown());
                 return false;
             }
         } watch(notices, fixture);
         const int mark = fixture.Mark();
         click(screen, "OK");
         QCOMPARE(fixture.SetsSince(mark), telnetOn() + factoryTail());
-        QCOMPARE(notices, QStringList({"shown after " + QString::number(mark)}));
+        QCOMPARE(notices, QStringList({"shown after " + QString::number(mark) + ", windows 1"}));
         QVERIFY(fixture.Dialogs().Boxes().isEmpty());
         QCOMPARE(screen.StatusBar()->currentMessage(), QString("Set OK!"));
         QVERIFY(screen.isEnabled());
-        QVERIFY(screen.findChildren<TFM_Waiting *>().isEmpty());
+        QCOMPARE(noticesShown(), 0);
     }
 
     void vlanId_data()
@@ -371,6 +381,11 @@ private slots:
             << "password" << "Setting Error!";
         QTest::newRow("masked as read: not written back")
             << "********" << "********" << set({kUser + "|4|admin"}) << "********" << "Set OK!";
+        // The device hands this password out as it is: asterisks typed are a password.
+        QTest::newRow("typed as asterisks: written")
+            << "password" << "****" << set({kUser + "|4|admin", kPassword + "|4|****"}) << "****" << "Set OK!";
+        QTest::newRow("a device without a password keeps none")
+            << "" << "" << set({kUser + "|4|admin", kPassword + "|4|"}) << "" << "Set OK!";
     }
     void passwordWrite()
     {
@@ -393,6 +408,101 @@ private slots:
         QCOMPARE(edit(screen, "Ed_Pwd")->text(), kept);
         QCOMPARE(screen.StatusBar()->currentMessage(), status);
         QCOMPARE(fixture.Sim().value(kPassword), "4x|" + simtest::hexOf(kept.toUtf8()));
+    }
+
+    // Emptied by the user, the administrator's password would leave the device open.
+    void emptiedPasswordIsRefused()
+    {
+        screentest::ScreenFixture fixture;
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Admin2 screen;
+        LISTS_READ(screen, 4, 1);
+        edit(screen, "Ed_NPwd")->clear();
+        edit(screen, "Ed_CNP")->clear();
+        const int mark = fixture.Mark();
+        click(screen, "OK");
+        QCOMPARE(fixture.Dialogs().Boxes(), Boxes({{"Warning", "The new password must not be empty!"}}));
+        QCOMPARE(screen.focusWidget(), edit(screen, "Ed_NPwd"));
+        QVERIFY(fixture.SetsSince(mark).isEmpty());
+        QCOMPARE(fixture.Sim().value(kPassword), "4x|" + simtest::hexOf("password"));
+    }
+
+    // A read that fails while the window opens: the status line names it, and Apply,
+    // whose writes are derived from it, writes nothing.
+    void failedReadAtOpening_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("login") << kRoot + ".4.1.1.1" << KxUnreadRefusal("usersName");
+        QTest::newRow("console") << kRoot + ".4.4.1" << KxUnreadRefusal("telnet");
+        QTest::newRow("manager limits") << kRoot + ".4.10.1.1" << KxUnreadRefusal("managerIpAddressStatus");
+    }
+    void failedReadAtOpening()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, refusal);
+        screentest::ScreenFixture fixture({"--get-fail", "100", "--get-fail-under", object});
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Admin2 screen;
+        LISTS_READ(screen, 4, 1);
+        const int mark = fixture.Mark();
+        click(screen, "OK");
+        QCOMPARE(screen.StatusBar()->currentMessage(), refusal);
+        QVERIFY(fixture.Dialogs().Boxes().isEmpty());
+        QTest::qWait(100);
+        QVERIFY(fixture.SetsSince(mark).isEmpty());
+        QVERIFY(!fixture.Sim().faultsSince(0).isEmpty()); // the read did fail
+    }
+
+    // The range lists not read: neither Add nor Delete is offered, since neither a free
+    // row nor the row picked is known.
+    void unreadRangesOfferNoAdd()
+    {
+        screentest::ScreenFixture fixture({"--get-fail", "100", "--get-fail-under", kRoot + ".4.10.1.3"},
+                                          twoRanges());
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Admin2 screen;
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.Sim().faultsSince(0).size() >= 2, 10000);
+        QTest::qWait(100);
+        child<QCheckBox>(screen, "CkBx_ManagerState")->setChecked(true);
+        QVERIFY(edit(screen, "Ed_FromIP")->isEnabled());
+        QVERIFY(!child<QPushButton>(screen, "Btn_Add")->isEnabled());
+        QVERIFY2(!screen.StatusBar()->currentMessage().isEmpty(), "the failed read is not shown");
+        const int mark = fixture.Mark();
+        const auto boxes = fixture.Dialogs().Boxes();
+        addRange(screen, "10.0.0.30", "10.0.0.40");
+        QTest::qWait(100);
+        QCOMPARE(fixture.Dialogs().Boxes(), boxes); // no "list is full" for a list nobody saw
+        QVERIFY(fixture.SetsSince(mark).isEmpty());
+    }
+
+    // While the lists are read, and while a range write waits for its answer, Add and
+    // Delete are not offered: a click then would act on rows that are about to change.
+    void rangeButtonsWaitForTheDevice()
+    {
+        screentest::ScreenFixture fixture({"--answer-delay", "300"}, twoRanges());
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Admin2 screen;
+        QPushButton *add = child<QPushButton>(screen, "Btn_Add");
+        QPushButton *del = child<QPushButton>(screen, "Btn_Del");
+        child<QCheckBox>(screen, "CkBx_ManagerState")->setChecked(true);
+        QVERIFY(!add->isEnabled()); // the lists are still on their way
+        LISTS_READ(screen, 4, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 10000);
+        list(screen, "ListView_User")->topLevelItem(1)->setSelected(true);
+        QVERIFY(del->isEnabled());
+        QSignalSpy status(screen.StatusBar(), &QStatusBar::messageChanged);
+        const int mark = fixture.Mark();
+        del->click();
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!del->isEnabled());
+        addRange(screen, "10.0.0.30", "10.0.0.40"); // Enter in the range edit: no Add now
+        QTRY_VERIFY_WITH_TIMEOUT(status.contains({"Delete OK!"}), 10000);
+        QVERIFY(!add->isEnabled()); // the lists are read again first
+        LISTS_READ(screen, 4, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 10000);
+        QVERIFY(!del->isEnabled()); // the picked row went with the list
+        QCOMPARE(fixture.SetsSince(mark), Sets({set({kDelete + "3|2|1"})}));
     }
 
     void addRange_data()

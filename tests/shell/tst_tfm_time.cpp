@@ -46,15 +46,27 @@ QString octets(const QString &text)
     return "4x|" + simtest::hexOf(text.toUtf8());
 }
 
-// Counts the waiting notices shown.
+// The waiting notices on screen: windows of their own, as the user sees them.
+int noticesOnScreen()
+{
+    int shown = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        shown += qobject_cast<TFM_Waiting *>(window) && window->isVisible() ? 1 : 0;
+    return shown;
+}
+
+// Counts the waiting notices shown, and checks each is found where the user sees it.
 struct NoticeCount : QObject {
     int shown = 0;
+    int found = 0;
     NoticeCount() { qApp->installEventFilter(this); }
     ~NoticeCount() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (qobject_cast<TFM_Waiting *>(o) && e->type() == QEvent::Show)
+        if (qobject_cast<TFM_Waiting *>(o) && e->type() == QEvent::Show) {
             ++shown;
+            found += noticesOnScreen();
+        }
         return false;
     }
 };
@@ -157,8 +169,9 @@ private slots:
         apply(screen);
         QCOMPARE(fixture.SetsSince(mark), Sets({factoryTime(), kApplySet}));
         QCOMPARE(notices.shown, 1);
+        QCOMPARE(notices.found, 1);
         QVERIFY(screen.isEnabled());
-        QVERIFY(screen.findChildren<TFM_Waiting *>().isEmpty());
+        QCOMPARE(noticesOnScreen(), 0);
         QCOMPARE(result(screen), QString("Setting Success"));
         QVERIFY(fixture.Sim().value(kClock).startsWith(octets("01/01/2012")));
     }
@@ -307,6 +320,85 @@ private slots:
         const QString text = QString("%1/%2/%3 %4:%5:%6").arg(parts[1], parts[2], parts[0], parts[3], parts[4], parts[5]);
         QCOMPARE(fixture.SetsSince(mark).value(1), set({kClock + "|4|" + text}));
         QCOMPARE(result(screen), QString("Setting Success"));
+    }
+
+    // A time picked, then NTP chosen: that Apply does not send the time, and it is not
+    // kept for a later Apply without NTP, which would set the clock back to it.
+    void pickedTimeEndsWithAnNtpApply()
+    {
+        screentest::ScreenFixture fixture;
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Time screen;
+        pick(screen, {"2009", "03", "15", "14", "05", "09"});
+        check(screen, "CheckBox_NTP")->setChecked(true);
+        const int mark = fixture.Mark();
+        apply(screen);
+        QCOMPARE(fixture.SetsSince(mark),
+                 Sets({set({kServer + "|64|0.0.0.0", kZone + "|2|27", kDaylight + "|2|0", kStatus + "|2|1"}),
+                       kApplySet}));
+        QCOMPARE(box(screen, "CB_Year")->currentText(), QDate::currentDate().toString("yyyy"));
+        check(screen, "CheckBox_NTP")->setChecked(false);
+        const int later = fixture.Mark();
+        apply(screen);
+        QCOMPARE(fixture.SetsSince(later), Sets({factoryTime(), kApplySet}));
+        QCOMPARE(result(screen), QString("Setting Success"));
+    }
+
+    // The device refuses the time settings: the rest still goes out, the notice goes,
+    // and the outcome is an error.
+    void refusedTimeWriteIsReported()
+    {
+        screentest::ScreenFixture fixture({"--set-fail", "100", "--set-fail-under", kSntp.chopped(1)});
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Time screen;
+        screen.show();
+        NoticeCount notices;
+        const int mark = fixture.Mark();
+        apply(screen);
+        QCOMPARE(fixture.SetsSince(mark), Sets({set(factoryTime().mid(1), "genErr"), kApplySet}));
+        QCOMPARE(result(screen), QString("Setting Error"));
+        QCOMPARE(notices.found, 1);
+        QCOMPARE(noticesOnScreen(), 0);
+        QVERIFY(screen.isEnabled());
+    }
+
+    // A read after Apply that fails (the faults are seeded: the reads at opening pass,
+    // the one named fails): "Setting Error", whichever of the two it was. The clock is
+    // read back only when it was set; otherwise its request reads nothing.
+    void failedReadAfterApply_data()
+    {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("share");
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QString>("failed"); // the first object of the read that failed
+        QTest::newRow("the time settings") << "36" << "50" << false << kZone;
+        QTest::newRow("the clock set by hand") << "33" << "10" << true << kClock;
+    }
+    void failedReadAfterApply()
+    {
+        QFETCH(QString, seed);
+        QFETCH(QString, share);
+        QFETCH(bool, pick);
+        QFETCH(QString, failed);
+        screentest::ScreenFixture fixture(
+            {"--get-fail", share, "--get-fail-under", kSntp.chopped(1), "--fault-seed", seed});
+        QVERIFY2(fixture.Start(), qPrintable(fixture.Error()));
+        TFM_Time screen;
+        QVERIFY2(fixture.Sim().faultsSince(0).isEmpty(), "a read at opening failed");
+        Sets sent = {factoryTime(), kApplySet};
+        if (pick) {
+            this->pick(screen, {"2009", "03", "15", "14", "05", "09"});
+            sent.insert(1, set({kClock + "|4|03/15/2009 14:05:09"}));
+        }
+        const int mark = fixture.Mark();
+        apply(screen);
+        QCOMPARE(fixture.SetsSince(mark), sent);
+        const QList<simtest::FaultEntry> faults = fixture.Sim().faultsSince(0);
+        QCOMPARE(faults.size(), 1);
+        QCOMPARE(faults[0].kind, QString("genErr"));
+        QCOMPARE(faults[0].command, QString("get"));
+        QCOMPARE(faults[0].items.value(0), failed);
+        QCOMPARE(result(screen), QString("Setting Error"));
     }
 
     // A device that refuses the time set by hand (it keeps its clock as a number):

@@ -106,7 +106,12 @@ private slots:
         QVERIFY(writeFile(m_dir.filePath("seed.log"), kSeed));
     }
 
-    void init() { QFile::remove(KxBesideProgram(TLogForm::LogFileName)); }
+    void init()
+    {
+        const QString kept = KxBesideProgram(TLogForm::LogFileName);
+        QFile::remove(kept);
+        QDir().rmdir(kept);
+    }
 
     // The whole chain: server up, PC address found, address and name written, get-log,
     // the file kept and cut into rows.
@@ -195,6 +200,84 @@ private slots:
             QCOMPARE(rows(screen), kRows);
         });
         QCOMPARE(f.SetsSince(0).last().first(), QString("noCreation"));
+    }
+
+    // 'Get Log' is not offered while a fetch runs: a second one would start the first
+    // one's state afresh under it.
+    void getLogWaitsForTheFetch()
+    {
+        ScreenFixture f(simArgs({"--answer-delay", "300"}));
+        QVERIFY2(f.Start(), qPrintable(f.Error()));
+        f.Open<TLogForm>(m_reference, [&](TLogForm &screen) {
+            QPushButton *get = screen.findChild<QPushButton *>("GetBtn");
+            QVERIFY(!get->isEnabled()); // the fetch of the opening runs
+            QVERIFY2(waitForStatus(screen, kGetOk), qPrintable(status(screen)));
+            QVERIFY(get->isEnabled());
+            get->click();
+            QCOMPARE(status(screen), QString("Refresh...!"));
+            QVERIFY(!get->isEnabled());
+            get->click();
+            QVERIFY2(waitForStatus(screen, kGetOk), qPrintable(status(screen)));
+            QVERIFY(get->isEnabled());
+            QCOMPARE(rows(screen), kRows);
+        });
+        QCOMPARE(f.SetsSince(0).size(), 4); // two fetches, each its two writes
+    }
+
+    // The device refuses the write that sends the PC's address, or the get-log command
+    // (the faults are seeded: the first write passes, the second fails): the reason is
+    // shown, nothing is kept, and 'Get Log' is offered again.
+    void refusedFetch_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QStringList>("statuses"); // of the writes journaled
+        QTest::newRow("fetch") << QStringList{"--set-fail", "100", "--set-fail-under", kLog + ".4"}
+                               << QStringList{"genErr"};
+        QTest::newRow("get-log")
+            << QStringList{"--set-fail", "50", "--set-fail-under", kLog + ".6", "--fault-seed", "3"}
+            << QStringList{"noError", "genErr"};
+    }
+    void refusedFetch()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(QStringList, statuses);
+        ScreenFixture f(simArgs(faults));
+        QVERIFY2(f.Start(), qPrintable(f.Error()));
+        f.Open<TLogForm>(m_reference, [&](TLogForm &screen) {
+            QPushButton *get = screen.findChild<QPushButton *>("GetBtn");
+            QVERIFY(QTest::qWaitFor([&] { return get->isEnabled(); }, 10000));
+            const QString shown = status(screen);
+            QVERIFY2(!shown.isEmpty() && !shown.startsWith("Refresh") && shown != kGetOk && shown != kGetFail,
+                     qPrintable(shown));
+            QCOMPARE(rows(screen), QList<QStringList>());
+            QVERIFY(!QFileInfo::exists(screen.LogFilePath()));
+            QStringList seen;
+            for (const QStringList &pdu : f.SetsSince(0))
+                seen << pdu.first();
+            QCOMPARE(seen, statuses);
+            get->click(); // offered again, and it does fetch
+            QVERIFY(QTest::qWaitFor([&] { return f.SetsSince(0).size() > statuses.size(); }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return get->isEnabled(); }, 10000));
+        });
+    }
+
+    // The kept log cannot be replaced (a folder stands in its place): the rows are the
+    // device's, and the status line says the file was not kept.
+    void keptLogThatCannotBeReplacedIsSaid()
+    {
+        const QString kept = KxBesideProgram(TLogForm::LogFileName);
+        QVERIFY(QDir().mkpath(kept));
+        ScreenFixture f(simArgs());
+        QVERIFY2(f.Start(), qPrintable(f.Error()));
+        f.Open<TLogForm>(m_reference, [&](TLogForm &screen) {
+            const QString told = "Get OK, but the log could not be kept in " + QDir::toNativeSeparators(kept) + ": ";
+            QVERIFY2(QTest::qWaitFor([&] { return status(screen).startsWith(told); }, 10000),
+                     qPrintable(status(screen)));
+            QCOMPARE(rows(screen), kRows);
+            QVERIFY(QFileInfo(kept).isDir());
+            QVERIFY(QDir(screen.Server()->Directory()).isEmpty());
+        });
+        QVERIFY(QDir().rmdir(kept));
     }
 
     void noPcAddressIsSaid()

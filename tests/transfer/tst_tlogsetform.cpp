@@ -154,6 +154,46 @@ private slots:
                 QVERIFY2(!vb.startsWith(kAccount), qPrintable(vb));
     }
 
+    // A read that fails while the window opens: its fields are out of reach, Apply
+    // leaves it as the device has it and still writes the rest, the log server
+    // included only where it was read.
+    void failedReadAtOpening_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QStringList>("unreachable");
+        QTest::addColumn<QList<QStringList>>("sets");
+        QTest::newRow("log settings") << kLog + ".1"
+            << QStringList{"Ed_LogServerIp", "CheckBox_System"}
+            << QList<QStringList>{{"noError", kMail + ".2.1|2|0"}, {"noError", kMail + ".9.1|4|1.5"}};
+        QTest::newRow("e-mail") << kMail + ".2"
+            << QStringList{"CheckBox_EMNotifca", "Ed_Password"}
+            << QList<QStringList>{{"noError", kLog + ".1.0|2|1", kLog + ".2.0|2|1", kLog + ".3.0|2|1",
+                                   kLog + ".9.0|64|192.168.0.100"},
+                                  {"noError", kMail + ".9.1|4|1.5"}};
+    }
+    void failedReadAtOpening()
+    {
+        QFETCH(QString, object);
+        QFETCH(QStringList, unreachable);
+        QFETCH(QList<QStringList>, sets);
+        ScreenFixture f({"--get-fail", "100", "--get-fail-under", object}, {{kMail + ".9.1", "4|1.5"}});
+        QVERIFY2(f.Start(), qPrintable(f.Error()));
+        TLogSetForm *reference = nullptr;
+        const int mark = f.Mark();
+        f.Open<TLogSetForm>(reference, [&](TLogSetForm &screen) {
+            QVERIFY2(status(screen).startsWith("Get: "), qPrintable(status(screen)));
+            for (const QString &name : unreachable)
+                QVERIFY2(!child<QWidget>(screen, name)->isEnabled(), qPrintable(name));
+            if (edit(screen, "Ed_LogServerIp")->isEnabled())
+                edit(screen, "Ed_LogServerIp")->setText("192.168.0.100");
+            apply(screen);
+            QVERIFY(f.Dialogs().Boxes().isEmpty());
+            QCOMPARE(status(screen), QString("Set Success!"));
+        });
+        QCOMPARE(f.SetsSince(mark), sets);
+        QVERIFY(!f.Sim().faultsSince(0).isEmpty()); // the read did fail
+    }
+
     // A write the device refuses (a schedule typed longer than it keeps): "Set Error!",
     // and the confirmation is emptied as after every Apply.
     void refusedWriteIsReported()
@@ -178,8 +218,11 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("passwordSet");
-        QTest::newRow("masked password kept") << QString() << QStringList();
+        QTest::newRow("masked password kept") << "-" << QStringList();
         QTest::newRow("new password") << "newpass1" << QStringList{kMail + ".7.1|4|newpass1"};
+        // Not the mask the device handed out: typed, so the password to set.
+        QTest::newRow("typed as asterisks") << "***" << QStringList{kMail + ".7.1|4|***"};
+        QTest::newRow("emptied: an account without one") << "" << QStringList{kMail + ".7.1|4|"};
     }
     void mailOnWritesTheMailSettings()
     {
@@ -187,7 +230,7 @@ private slots:
         QFETCH(QStringList, passwordSet);
         const int mark = m_f->Mark();
         m_f->Open<TLogSetForm>(m_reference, [&](TLogSetForm &screen) {
-            if (!password.isEmpty())
+            if (password != "-")
                 edit(screen, "Ed_Password")->setText(password);
             fillMail(screen);
             apply(screen);
