@@ -10,16 +10,17 @@ install(TARGETS rwn3460-tftpd RUNTIME DESTINATION ${RWN3460_INSTALL_LIBEXECDIR} 
 # The device fetches files from UDP port 69, which only a privileged program may open:
 # the small TFTP service gets that privilege, the module (a GUI) none, also where an
 # earlier installation had given it one. The package's postinst does the same on the
-# target machine, since a .deb keeps no capability.
-install(CODE "set(service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RWN3460_INSTALL_LIBEXECDIR}/rwn3460-tftpd\")
-  set(module \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rwn3460\")
-  execute_process(COMMAND setcap cap_net_bind_service=+ep \"\${service}\" RESULT_VARIABLE rc ERROR_QUIET)
+# target machine, since a .deb keeps no capability. (The script's variables must not be
+# named like a component: the component checks after it compare against quoted names.)
+install(CODE "set(_kx_service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RWN3460_INSTALL_LIBEXECDIR}/rwn3460-tftpd\")
+  set(_kx_module \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rwn3460\")
+  execute_process(COMMAND setcap cap_net_bind_service=+ep \"\${_kx_service}\" RESULT_VARIABLE rc ERROR_QUIET)
   if(NOT rc EQUAL 0)
-    message(WARNING \"setcap failed: grant cap_net_bind_service to \${service} by hand, or set RWN3460_TFTP_PORT\")
+    message(WARNING \"setcap failed: grant cap_net_bind_service to \${_kx_service} by hand, or set RWN3460_TFTP_PORT\")
   endif()
-  execute_process(COMMAND getcap \"\${module}\" OUTPUT_VARIABLE held ERROR_QUIET)
+  execute_process(COMMAND getcap \"\${_kx_module}\" OUTPUT_VARIABLE held ERROR_QUIET)
   if(NOT held STREQUAL \"\")
-    execute_process(COMMAND setcap -r \"\${module}\")
+    execute_process(COMMAND setcap -r \"\${_kx_module}\")
   endif()" COMPONENT module)
 
 # A release names its version in the project, the Debian changelog and the manual
