@@ -394,7 +394,9 @@ private slots:
     // While the device fetches the image, the wait's progress line follows the server.
     void progressAdvancesDuringAnUpload()
     {
-        const int size = 4 * 1024 * 1024;
+        // Progress reaches the window at most every 20 ms: the image is large enough for a
+        // few such steps even where the transfer runs at full speed.
+        const int size = 32 * 1024 * 1024;
         QByteArray image(size, '\0');
         for (int i = 0; i < size; ++i)
             image[i] = char(i % 251);
@@ -421,7 +423,7 @@ private slots:
         TFM_Firmware screen;
         upload(screen, "Ed_UpgFile", "Bt_OK", m_dir.filePath("big.bin"));
         QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == "received", 20000);
-        const QRegularExpression bytes("^(\\d+) of 4194304 bytes \\((\\d+)%\\)$");
+        const QRegularExpression bytes(QStringLiteral("^(\\d+) of %1 bytes \\((\\d+)%\\)$").arg(size));
         qint64 last = -1;
         int steps = 0;
         for (const QString &text : seen) {
