@@ -39,7 +39,6 @@ public:
     // parts are destroyed and the requests wait for answers still on the way.
     void done(int result) override;
     void BeginClose();
-    bool Closing() const { return m_closing; }
     // Once closed, waits (the event loop running) for the answers still on the way to
     // its requests, at most as long as a request's destructor would, and lets go of the
     // rest: the screen is whole meanwhile, and its destruction then runs no event loop,
@@ -101,10 +100,8 @@ void OpenScreen(Screen *&reference, QWidget *parent)
     KxNameControls(screen);
     reference = screen;
     Dialogs().RunModal(screen);
-    if constexpr (std::is_base_of_v<KxScreen, Screen>) {
-        screen->BeginClose();
+    if constexpr (std::is_base_of_v<KxScreen, Screen>)
         screen->AwaitAnswers();
-    }
     reference = nullptr;
     delete screen;
 }

@@ -370,3 +370,12 @@ QString RequestLogLine(int format, const QString &listName, const QString &messa
                              {kVarList, listName},
                              {QStringLiteral("[TIME]"), LogTimeText(now, marker)}});
 }
+
+KxSNMPError KxErrorOf(const KxException &e)
+{
+    KxSNMPError error;
+    error.Code = e.HelpContext();
+    error.Text = e.Text();
+    error.Finished = true;
+    return error;
+}

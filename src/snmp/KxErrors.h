@@ -67,6 +67,10 @@ private:
     int m_code;
 };
 
+// The error record of a failure the layer raised instead of reporting: what a completion
+// is given when a step of it raised.
+KxSNMPError KxErrorOf(const KxException &e);
+
 // The current text of a line of a family's table. A line past the end of a loaded
 // catalog falls back to the built-in text so that no code ever shows an empty message.
 QString FamilyText(KxFamily family, int line);

@@ -25,14 +25,6 @@ bool ownedBy(const QWidget *widget, const QWidget *owner)
     return widget && owner && (widget == owner || owner->isAncestorOf(widget));
 }
 
-KxSNMPError failureOf(int code, const QString &text)
-{
-    KxSNMPError error;
-    error.Code = code ? code : KxCode::Unknown;
-    error.Text = text;
-    error.Finished = true;
-    return error;
-}
 } // namespace
 
 QString KxUnreadRefusal(const QString &what)
@@ -274,9 +266,9 @@ void KxSNMPRequest2Controls::GetCompleted(const KxSNMPError &error)
         }
         FinishGet(error);
     } catch (const KxException &e) {
-        CompletionFailed(failureOf(e.HelpContext(), e.Text()), true);
+        CompletionFailed(KxErrorOf(e), true);
     } catch (const std::exception &e) {
-        CompletionFailed(failureOf(KxCode::Unknown, QString::fromLocal8Bit(e.what())), true);
+        CompletionFailed(KxErrorOf(KxException(QString::fromLocal8Bit(e.what()), KxCode::Unknown)), true);
     }
 }
 
@@ -349,9 +341,9 @@ void KxSNMPRequest2Controls::SetCompleted(const KxSNMPError &error)
         if (Request.VarList.IsTable() && RefreshAfterSet)
             GetIntoControls();
     } catch (const KxException &e) {
-        CompletionFailed(failureOf(e.HelpContext(), e.Text()), false);
+        CompletionFailed(KxErrorOf(e), false);
     } catch (const std::exception &e) {
-        CompletionFailed(failureOf(KxCode::Unknown, QString::fromLocal8Bit(e.what())), false);
+        CompletionFailed(KxErrorOf(KxException(QString::fromLocal8Bit(e.what()), KxCode::Unknown)), false);
     }
 }
 
@@ -422,7 +414,7 @@ void KxSNMPRequest2Controls::RefuseWrite(const QString &text)
         return;
     // Delivered later, as an answer would be: the caller may still be setting up the
     // state that the completion ends.
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), error = failureOf(KxCode::Unknown, text)] {
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), error = KxErrorOf(KxException(text, KxCode::Unknown))] {
         if (!alive.expired() && Request.Enabled && OnSetComplete)
             OnSetComplete(this, error);
     });

@@ -5,15 +5,6 @@
 
 #include <QComboBox>
 
-KxSNMPError KxErrorOf(const KxException &e)
-{
-    KxSNMPError error;
-    error.Code = e.HelpContext();
-    error.Text = e.Text();
-    error.Finished = true;
-    return error;
-}
-
 KxGather::KxGather(KxSNMPRequest2Edits *trigger, QComboBox *triggerBox, KxSNMPRequest2Edits *table)
     : m_trigger(trigger), m_triggerBox(triggerBox), m_table(table)
 {

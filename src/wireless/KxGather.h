@@ -39,6 +39,3 @@ private:
     KxSNMPRequest2Edits *m_table;
     bool m_running = false;
 };
-
-// The error record of a failure the layer raised instead of reporting.
-KxSNMPError KxErrorOf(const KxException &e);
